@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/main_form.h"
+#include "base/settings_schema.h"
 #include "lang/language.h"
 #include "ui/component_win.h"
 #include "ui/message_box_win.h"
@@ -36,12 +37,12 @@ void MailboxSelector::TrustCertificate(int server_entry, const CertificatePin& p
   if (profile_.smtp_entry == server_entry && PinFits(pin, profile_.smtp_host, profile_.smtp_port)) {
     profile_.smtp_certificate = pin.fingerprint;
   }
-  settings_.WriteString("SMTP", "Cert" + std::to_string(server_entry), PinText(pin));
+  WriteSetting(settings_, setting::kSmtpCertificate, PinText(pin), server_entry);
   if (!settings_.UpdateFile()) throw std::runtime_error(CannotWriteMessage(settings_.Path()));
 }
 
 void MailboxSelector::Select(int n) {
-  settings_.WriteInteger("Emails", "Active", n);
+  WriteIntegerSetting(settings_, setting::kActive, n);
   if (!settings_.UpdateFile()) throw std::runtime_error(CannotWriteMessage(settings_.Path()));
   for (int label = 1; label <= kLabelCount; ++label) {
     ui::SetControlFont(window_.ControlHwnd(fmMain::Numbered(fmMain::lb, label)), label == n ? underlined_ : window_.Font(), true);

@@ -14,6 +14,7 @@
 #include "base/integer_text.h"
 #include "base/process.h"
 #include "base/scope_guard.h"
+#include "base/settings_schema.h"
 #include "base/status_line.h"
 #include "base/working_folder.h"
 #include "dialogs/about_win.h"
@@ -48,10 +49,9 @@ TfmMain::TfmMain(std::string folder, std::string argument)
       buttons_(*this),
       mailbox_(*this, settings_),
       lists_(*this, settings_, [this](const std::string& text) { request_line_.SetText(text); }),
-      browser_links_(
-          {*this, request_line_, lists_, [this] { return Get(fmMain::miAutoDecodeUrl).Checked(); },
-           [this] { return settings_.ReadString("Settings", "browser", ""); }, [this] { return pending_exit_ != PendingExit::None; }},
-          kLinkArrived),
+      browser_links_({*this, request_line_, lists_, [this] { return Get(fmMain::miAutoDecodeUrl).Checked(); },
+                      [this] { return ReadSetting(settings_, setting::kBrowser); }, [this] { return pending_exit_ != PendingExit::None; }},
+                     kLinkArrived),
       bookmarks_({*this, request_line_, lists_,
                   [this](const std::string& prefix, const std::string& suffix) {
                     search_prefix_ = prefix;
@@ -179,7 +179,7 @@ void TfmMain::FormActivate() {
       buttons_.ChooseAutomatic(automatic);
     }
     mailbox_.RefreshMenus();
-    int active = settings_.ReadInteger("Emails", "Active", 1);
+    int active = ReadIntegerSetting(settings_, setting::kActive);
     if (active < 0 || active > 255) throw std::out_of_range("Active " + std::to_string(active) + " is out of range");
     // A hand-edited number that names no profile falls back to the first one.
     mailbox_.Select(IsProfileNumber(active) ? active : 1);
@@ -194,12 +194,12 @@ void TfmMain::FirstActivation() {
   // Made now, while the main window is already on the screen: nobody sees it before it is
   // asked for, and the main window appears that much sooner.
   lists_.ListWindow();
-  close_to_tray_ = settings_.ReadBool("Settings", "Close2Tray", false);
+  close_to_tray_ = ReadFlagSetting(settings_, setting::kCloseToTray);
   presentation_.Restore(state_);
   RestoreMenuTicks(*this, state_);
   if (state_.monitor) monitor_switch_.Set(true);
   lists_.RestoreList2(state_.request_list2);
-  proxy_->RestoreAtStart(settings_.ValueExists("Settings", "Proxy") && settings_.ReadBool("Settings", "Proxy", false));
+  proxy_->RestoreAtStart(SettingExists(settings_, setting::kProxy) && ReadFlagSetting(settings_, setting::kProxy));
   CheckRequestListDelay();
   buttons_.RememberAutomatic(state_.auto_button);
   // The tray icon comes now, once the window is on the screen: from here on the program is
@@ -213,7 +213,7 @@ void TfmMain::FirstActivation() {
 // A stored delay that is no whole number is logged; the sending falls back on its own.
 // The restore goes on: what follows (the tray icon, the bookmark tree) must not be lost to it.
 void TfmMain::CheckRequestListDelay() {
-  const std::string delay = settings_.ReadString("Settings", "RLDelay", "30");
+  const std::string delay = ReadSetting(settings_, setting::kListDelay);
   if (int32_t value = 0; !ParseInteger(delay, value)) LogError("Error : " + NotAnIntegerMessage(delay));
 }
 
@@ -309,10 +309,10 @@ void TfmMain::SaveProgramState() {
   proxy_->RestoreBrowserAtExit();
   // Read the file afresh so values other writers flushed meanwhile survive; the list
   // window's switch lives only in memory until now and is carried over.
-  const bool has_autoload = settings_.ValueExists("Settings", "Autoloadlist");
-  const bool autoload = settings_.ReadBool("Settings", "Autoloadlist", false);
+  const bool has_autoload = SettingExists(settings_, setting::kAutoLoadList);
+  const bool autoload = ReadFlagSetting(settings_, setting::kAutoLoadList);
   settings_.Reload();
-  if (has_autoload) settings_.WriteBool("Settings", "Autoloadlist", autoload);
+  if (has_autoload) WriteFlagSetting(settings_, setting::kAutoLoadList, autoload);
   RECT frame{};
   GetWindowRect(Hwnd(), &frame);
   state_.top = frame.top;
@@ -356,7 +356,7 @@ void TfmMain::miMinimizeClick() {
   // See-through as the main window is, by its own opacity.
   std::optional<int> opacity;
   if (Get(fmMain::miTransp).Checked()) {
-    const int mini_opacity = settings_.ReadInteger("Settings", "transp2", 200);
+    const int mini_opacity = ReadIntegerSetting(settings_, setting::kMiniOpacity);
     if (mini_opacity >= 0 && mini_opacity <= 255) opacity = mini_opacity;
   }
   mini_->ShowMini(Hwnd(), caption, opacity);

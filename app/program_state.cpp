@@ -3,44 +3,43 @@
 
 #include <string_view>
 
+#include "base/settings_schema.h"
+
 namespace qp {
 namespace {
-
-constexpr std::string_view kSection = "Settings";
 
 // One close-time key: exactly one of flag or number is set; item names the menu entry
 // whose tick holds a flag.
 struct SavedKey {
-  std::string_view key;
+  const SettingKey& key;
   bool SavedState::*flag;
   int32_t SavedState::*number;
   std::string_view item;
-  int32_t def;
   bool tick_only = false;  // restored by setting the tick alone, without running its handler
 };
 
 constexpr SavedKey kSavedKeys[] = {
-    {"On_top", &SavedState::on_top, nullptr, "miStayOnTop", 0},
-    {"Top", nullptr, &SavedState::top, "", 0},
-    {"Left", nullptr, &SavedState::left, "", 0},
-    {"C1", nullptr, &SavedState::starts, "", 0},
-    {"C2", nullptr, &SavedState::letters, "", 0},
-    {"Auto", nullptr, &SavedState::auto_button, "", 1},
-    {"AutoMode", &SavedState::auto_mode, nullptr, "miAutoON", 0, true},
-    {"ViewMode", nullptr, &SavedState::view_mode, "", 0},
-    {"Sticy", &SavedState::sticky, nullptr, "miSugar", 0},
-    {"Mon", &SavedState::monitor, nullptr, "miMonitorClipboard", 0},
-    {"AddClipToList", &SavedState::add_clip_to_list, nullptr, "miAddCliptoList", 0, true},
-    {"Proxy", &SavedState::proxy, nullptr, "miproxy", 0},
-    {"Hide", &SavedState::hide, nullptr, "miHideWhenDone1", 0},
-    {"Tran", &SavedState::transparent, nullptr, "miTransp", 0},
-    {"RL2", &SavedState::request_list2, nullptr, "miRQList2", 0, true},
-    {"RL1", &SavedState::request_list1, nullptr, "miRQList1", 0, true},
-    {"Delay", &SavedState::delay, nullptr, "miRLDelay", 0, true},
-    {"PopUps", &SavedState::popups, nullptr, "miPopUps", 0, true},
-    {"AutoDecodeURL", &SavedState::auto_decode_url, nullptr, "miAutoDecodeUrl", 0, true},
-    {"SwitchOff", &SavedState::switch_off, nullptr, "miSwitchOff", 0, true},
-    {"lang", nullptr, &SavedState::language, "", 0},
+    {setting::kOnTop, &SavedState::on_top, nullptr, "miStayOnTop"},
+    {setting::kTop, nullptr, &SavedState::top, ""},
+    {setting::kLeft, nullptr, &SavedState::left, ""},
+    {setting::kStarts, nullptr, &SavedState::starts, ""},
+    {setting::kLetters, nullptr, &SavedState::letters, ""},
+    {setting::kAuto, nullptr, &SavedState::auto_button, ""},
+    {setting::kAutoMode, &SavedState::auto_mode, nullptr, "miAutoON", true},
+    {setting::kViewMode, nullptr, &SavedState::view_mode, ""},
+    {setting::kSticky, &SavedState::sticky, nullptr, "miSugar"},
+    {setting::kMonitor, &SavedState::monitor, nullptr, "miMonitorClipboard"},
+    {setting::kAddClipToList, &SavedState::add_clip_to_list, nullptr, "miAddCliptoList", true},
+    {setting::kProxy, &SavedState::proxy, nullptr, "miproxy"},
+    {setting::kHide, &SavedState::hide, nullptr, "miHideWhenDone1"},
+    {setting::kTransparent, &SavedState::transparent, nullptr, "miTransp"},
+    {setting::kRequestList2, &SavedState::request_list2, nullptr, "miRQList2", true},
+    {setting::kRequestList1, &SavedState::request_list1, nullptr, "miRQList1", true},
+    {setting::kDelay, &SavedState::delay, nullptr, "miRLDelay", true},
+    {setting::kPopUps, &SavedState::popups, nullptr, "miPopUps", true},
+    {setting::kAutoDecodeUrl, &SavedState::auto_decode_url, nullptr, "miAutoDecodeUrl", true},
+    {setting::kSwitchOff, &SavedState::switch_off, nullptr, "miSwitchOff", true},
+    {setting::kLanguage, nullptr, &SavedState::language, ""},
 };
 
 }  // namespace
@@ -49,9 +48,9 @@ SavedState ReadSavedState(const IniFile& settings) {
   SavedState state;
   for (const SavedKey& k : kSavedKeys) {
     if (k.flag) {
-      state.*k.flag = settings.ReadBool(kSection, k.key, k.def != 0);
+      state.*k.flag = ReadFlagSetting(settings, k.key);
     } else {
-      state.*k.number = settings.ReadInteger(kSection, k.key, k.def);
+      state.*k.number = ReadIntegerSetting(settings, k.key);
     }
   }
   return state;
@@ -74,9 +73,9 @@ void RestoreMenuTicks(ui::Form& main_window, const SavedState& state) {
 void WriteSavedState(IniFile& settings, const SavedState& state) {
   for (const SavedKey& k : kSavedKeys) {
     if (k.flag) {
-      settings.WriteBool(kSection, k.key, state.*k.flag);
+      WriteFlagSetting(settings, k.key, state.*k.flag);
     } else {
-      settings.WriteInteger(kSection, k.key, state.*k.number);
+      WriteIntegerSetting(settings, k.key, state.*k.number);
     }
   }
 }

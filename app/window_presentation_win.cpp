@@ -6,6 +6,7 @@
 
 #include "app/main_form.h"
 #include "base/error_log.h"
+#include "base/settings_schema.h"
 #include "ui/edge_snap.h"
 #include "ui/message_box_win.h"
 #include "ui/placement_win.h"
@@ -14,7 +15,6 @@ namespace qp {
 namespace {
 
 constexpr ViewMode kModes[] = {ViewMode::Simple, ViewMode::Original, ViewMode::Special, ViewMode::Min, ViewMode::List, ViewMode::SuperView};
-constexpr int kDefaultOpacity = 200;
 
 // A control's place in the window's client area.
 RECT PlaceOf(HWND control) {
@@ -101,7 +101,7 @@ void WindowPresentation::miTranspClick() {
     return;
   }
   entry.SetChecked(true);
-  const int opacity = settings_.ReadInteger("Settings", "Transp", kDefaultOpacity);
+  const int opacity = ReadIntegerSetting(settings_, setting::kOpacity);
   if (opacity < 0 || opacity > 255) {  // the tick stays, the window keeps its opacity
     ui::ShowMessage(hwnd, "Transp " + std::to_string(opacity) + " is out of range 0..255", MB_ICONERROR | MB_OK);
     return;

@@ -5,6 +5,7 @@
 
 #include "base/error_log.h"
 #include "base/integer_text.h"
+#include "base/settings_schema.h"
 #include "base/text_codec.h"
 #include "capture/proxy_request.h"
 #include "lang/language.h"
@@ -41,8 +42,6 @@ void ProxyMode::Toggle() {
 
 namespace {
 
-constexpr std::string_view kSection = "Settings", kServerKey = "UserProxyServer", kEnableKey = "UserProxyEnable";
-
 // Only the program writes this into the browser's setting.
 bool PointsHere(const BrowserProxy& proxy) { return proxy.server.starts_with("127.0.0.1:"); }
 
@@ -51,21 +50,21 @@ bool PointsHere(const BrowserProxy& proxy) { return proxy.server.starts_with("12
 void ProxyMode::RestoreAtStart(bool stored_on) {
   saved_ = ReadBrowserProxy();
   // Never the program's own loopback address taken for the user's setting.
-  if (PointsHere(saved_) && settings_.ValueExists(kSection, kServerKey)) {
-    saved_.server = settings_.ReadString(kSection, kServerKey, "");
-    saved_.enabled = settings_.ReadBool(kSection, kEnableKey, false);
+  if (PointsHere(saved_) && SettingExists(settings_, setting::kUserProxyServer)) {
+    saved_.server = ReadSetting(settings_, setting::kUserProxyServer);
+    saved_.enabled = ReadFlagSetting(settings_, setting::kUserProxyEnable);
   }
   if (stored_on) SwitchOn(false);
 }
 
 void ProxyMode::KeepUsersSetting(bool write_now) {
-  settings_.WriteString(kSection, kServerKey, saved_.server);
-  settings_.WriteBool(kSection, kEnableKey, saved_.enabled);
+  WriteSetting(settings_, setting::kUserProxyServer, saved_.server);
+  WriteFlagSetting(settings_, setting::kUserProxyEnable, saved_.enabled);
   if (write_now && !settings_.UpdateFile()) LogError("Error : the browser's own proxy setting could not be kept in " + settings_.Path());
 }
 
 bool ProxyMode::SwitchOn(bool ask) {
-  const std::string port_text = settings_.ReadString("Settings", "pport", "8080");
+  const std::string port_text = ReadSetting(settings_, setting::kProxyPort);
   // A port that is no number stops here, before anything is asked or written.
   int32_t port = 0;
   if (!ParseInteger(port_text, port)) {

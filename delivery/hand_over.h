@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings_schema.h"
 #include "delivery/send_method.h"
 
 namespace qp {
 
-inline constexpr std::string_view kTheBatDefaultPath = "C:\\Program Files\\The Bat!\\thebat.exe";
+inline constexpr std::string_view kTheBatDefaultPath = setting::kBatPath.shown;
 
 // Percent-encodes every byte of the UTF-8 text outside RFC 3986's unreserved set (and
 // outside `keep`), so that a decoding mail program gets the text back exactly.

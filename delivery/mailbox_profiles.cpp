@@ -6,16 +6,15 @@
 
 #include "base/integer_text.h"
 #include "base/lines.h"
+#include "base/settings_schema.h"
 #include "base/text_codec.h"
 #include "lang/language.h"
 
 namespace qp {
 namespace {
 
-constexpr int kSendByTheBat = 4;
-
-std::string Value(const IniFile& settings, std::string_view section, const std::string& key, std::string_view def) {
-  return std::string(CutChars(settings.ReadString(section, key, def), kProfileValueChars));
+std::string Value(const IniFile& settings, const SettingKey& key, int n) {
+  return std::string(CutChars(ReadSetting(settings, key, n), kProfileValueChars));
 }
 
 // A fingerprint as the program has always written one: 32 bytes in hex, colons between.
@@ -58,13 +57,12 @@ std::optional<CertificatePin> ParsePin(std::string_view text) {
 
 // SMTP server entry k's values into the profile.
 void LoadServerEntry(const IniFile& settings, int k, ActiveProfile& profile) {
-  const std::string num = std::to_string(k);
-  profile.smtp_host = Value(settings, "SMTP", "SMTP" + num, "");
-  profile.smtp_port = Value(settings, "SMTP", "Port" + num, "25");
-  profile.smtp_user = Value(settings, "SMTP", "User" + num, "");
-  profile.smtp_password = Value(settings, "SMTP", "Pass" + num, "");
-  profile.smtp_tls = Value(settings, "SMTP", "TLS" + num, "");
-  const CertificatePin pin = ReadCertificatePin(settings.ReadString("SMTP", "Cert" + num, ""), profile.smtp_host, profile.smtp_port);
+  profile.smtp_host = Value(settings, setting::kSmtpHost, k);
+  profile.smtp_port = Value(settings, setting::kSmtpPort, k);
+  profile.smtp_user = Value(settings, setting::kSmtpUser, k);
+  profile.smtp_password = Value(settings, setting::kSmtpPassword, k);
+  profile.smtp_tls = Value(settings, setting::kSmtpTls, k);
+  const CertificatePin pin = ReadCertificatePin(ReadSetting(settings, setting::kSmtpCertificate, k), profile.smtp_host, profile.smtp_port);
   // A pin made for the server the entry named before trusts nothing here.
   profile.smtp_certificate = PinFits(pin, profile.smtp_host, profile.smtp_port) ? pin.fingerprint : "";
   profile.smtp_entry = k;
@@ -92,13 +90,12 @@ bool PinFits(const CertificatePin& pin, std::string_view host, std::string_view 
 }
 
 void LoadProfile(const IniFile& settings, int n, ActiveProfile& profile) {
-  const std::string num = std::to_string(n);
-  profile.email = Value(settings, "Emails", "EM" + num, "");
-  profile.bat_account_name = Value(settings, "TheBat", "BatAcName" + num, "");
-  profile.template_password = Value(settings, "Emails", "DSP" + num, "");
-  profile.file_size = Value(settings, "Emails", "Size" + num, "500");
+  profile.email = Value(settings, setting::kEmail, n);
+  profile.bat_account_name = Value(settings, setting::kBatAccount, n);
+  profile.template_password = Value(settings, setting::kTemplatePassword, n);
+  profile.file_size = Value(settings, setting::kFileSize, n);
 
-  const std::string server_text = settings.ReadString("SMTP", "SM" + num, "1");
+  const std::string server_text = ReadSetting(settings, setting::kMailboxServer, n);
   int32_t server = 0;
   if (!ParseInteger(server_text, server)) {
     throw ProfileError(NotAnIntegerMessage(server_text));
@@ -126,10 +123,9 @@ std::optional<int> MailboxOverride(std::string_view value) {
 }
 
 MailboxEntry RefreshMailboxEntry(const IniFile& settings, int n) {
-  const std::string num = std::to_string(n);
   MailboxEntry entry;
-  if (settings.ReadInteger("Settings", "sendby", 0) == kSendByTheBat) {
-    std::string account = settings.ReadString("TheBat", "BatAcName" + num, "");
+  if (ReadIntegerSetting(settings, setting::kSendBy) == kSendByTheBat) {
+    std::string account = ReadSetting(settings, setting::kBatAccount, n);
     if (account.empty()) {
       entry.disable = true;
     } else {
@@ -137,9 +133,9 @@ MailboxEntry RefreshMailboxEntry(const IniFile& settings, int n) {
     }
     return entry;
   }
-  std::string email = settings.ReadString("Emails", "EM" + num, "");
+  std::string email = ReadSetting(settings, setting::kEmail, n);
   if (email.empty()) {
-    entry.caption = LookupMessage("Почтовый ящик", "textMailBox") + " " + num;
+    entry.caption = LookupMessage("Почтовый ящик", "textMailBox") + " " + std::to_string(n);
     entry.disable = true;
   } else {
     entry.caption = entry.label_hint = email;
@@ -148,11 +144,11 @@ MailboxEntry RefreshMailboxEntry(const IniFile& settings, int n) {
 }
 
 void LoadStartupProfile(const IniFile& settings, ActiveProfile& profile) {
-  profile.email = Value(settings, "Emails", "EM1", "");
-  profile.template_password = Value(settings, "Emails", "DSP1", "");
-  profile.file_size = Value(settings, "Emails", "Size1", "500");
+  profile.email = Value(settings, setting::kEmail, 1);
+  profile.template_password = Value(settings, setting::kTemplatePassword, 1);
+  profile.file_size = Value(settings, setting::kFileSize, 1);
   LoadServerEntry(settings, 1, profile);
-  profile.bat_account_name = Value(settings, "TheBat", "BatAcName1", "");
+  profile.bat_account_name = Value(settings, setting::kBatAccount, 1);
 }
 
 }  // namespace qp

@@ -3,6 +3,7 @@
 
 #include "base/ini_edit.h"
 #include "base/lines.h"
+#include "base/settings_schema.h"
 #include "request/buttons.h"
 
 namespace qp {
@@ -33,7 +34,7 @@ std::string SaveButtonFields(std::string_view buttons_text, int number, const Bu
 std::vector<std::string> MailboxChoices(const IniFile& settings) {
   std::vector<std::string> choices{kAnyMailbox};
   for (int n = 1; n <= 10; ++n) {
-    const std::string address = settings.ReadString("Emails", "EM" + std::to_string(n), "");
+    const std::string address = ReadSetting(settings, setting::kEmail, n);
     if (!address.empty()) choices.push_back(std::to_string(n) + " : " + address);
   }
   return choices;

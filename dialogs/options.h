@@ -1,5 +1,5 @@
 // What the options dialog edits: every value it shows, read from the settings with the
-// dialog's own defaults, and written back in the order the file keeps them.
+// dialog's own defaults (the schema's), and written back in the order the file keeps them.
 #pragma once
 
 #include <array>
@@ -7,32 +7,34 @@
 #include <string_view>
 
 #include "base/ini_file.h"
+#include "base/settings_schema.h"
 #include "delivery/connection.h"
 
 namespace qp {
 
-inline constexpr int kOptionRows = 10;  // mailboxes, SMTP servers, The Bat! accounts
+inline constexpr int kOptionRows = kSettingRows;  // mailboxes, SMTP servers, The Bat! accounts
 
 struct OptionsValues {
   struct Server {
-    std::string host, port = "25", user, password;  // SMTPk, Portk, Userk, Passk
-    TlsMode tls = TlsMode::kStartTlsWhenOffered;    // TLSk, as the entry is used: a file without it has its port's and user's default
+    std::string host, port{setting::kSmtpPort.def}, user, password;  // SMTPk, Portk, Userk, Passk
+    TlsMode tls = TlsMode::kStartTlsWhenOffered;  // TLSk, as the entry is used: a file without it has its port's and user's default
   };
   struct Mailbox {
-    std::string email, password, server = "1", size = "500K";  // EMn, DSPn, SMn, Sizen
+    std::string email, password, server{setting::kMailboxServer.def}, size{setting::kFileSize.ShownDefault()};  // EMn, DSPn, SMn, Sizen
   };
   std::array<Server, kOptionRows> servers;
   std::array<Mailbox, kOptionRows> mailboxes;
   std::string browser;
-  std::string proxy_port = "8088";
+  std::string proxy_port{setting::kProxyPort.ShownDefault()};
   int opacity = 200, mini_opacity = 200;  // Transp, transp2
   bool close_to_tray = false;
-  std::string dns_ip, dns_timeout = "10000", list_delay = "60";
-  std::string content_type = "text/plain", charset = "koi8-r", transfer_encoding = "7bit", x_mailer = "Quillpost";
+  std::string dns_ip, dns_timeout{setting::kDnsTimeout.def}, list_delay{setting::kListDelay.ShownDefault()};
+  std::string content_type{setting::kContentType.def}, charset{setting::kCharset.def}, transfer_encoding{setting::kTransferEncoding.def},
+      x_mailer{setting::kXMailer.def};
   bool dialup = false, dont_disconnect = false, dont_check = false, error_popup = false;
-  int send_by = 0;
+  int send_by = kSendBySmtp;
   int bat_send = 0;
-  std::string bat_path = "C:\\Program Files\\The Bat!\\thebat.exe";
+  std::string bat_path{setting::kBatPath.ShownDefault()};
   std::array<std::string, kOptionRows> bat_accounts;
 };
 

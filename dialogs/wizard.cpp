@@ -1,6 +1,8 @@
 // What the first-run wizard decides and writes.
 #include "dialogs/wizard.h"
 
+#include "base/settings_schema.h"
+
 namespace qp {
 
 int WizardLanguageNumber(std::string_view text) {
@@ -12,12 +14,12 @@ int WizardLanguageNumber(std::string_view text) {
 }
 
 void ApplyWizard(IniFile& settings, const std::string& email, const std::string& smtp_host, int language) {
-  settings.WriteString("SMTP", "SMTP1", smtp_host);
-  settings.WriteString("SMTP", "Port1", "25");
-  settings.WriteString("SMTP", "SM1", "1");
-  settings.WriteString("Emails", "EM1", email);
-  settings.WriteInteger("Settings", "sendby", 0);
-  settings.WriteInteger("Settings", "lang", language);
+  WriteSetting(settings, setting::kSmtpHost, smtp_host, 1);
+  WriteSetting(settings, setting::kSmtpPort, setting::kSmtpPort.def, 1);
+  WriteSetting(settings, setting::kMailboxServer, "1", 1);
+  WriteSetting(settings, setting::kEmail, email, 1);
+  WriteIntegerSetting(settings, setting::kSendBy, kSendBySmtp);
+  WriteIntegerSetting(settings, setting::kLanguage, language);
 }
 
 }  // namespace qp

@@ -8,6 +8,7 @@
 #include "base/file_io.h"
 #include "base/lines.h"
 #include "base/scope_guard.h"
+#include "base/settings_schema.h"
 #include "base/text_codec.h"
 #include "base/working_folder.h"
 #include "delivery/smtp_send_method.h"
@@ -19,11 +20,6 @@ namespace qp {
 namespace {
 
 constexpr int kProgressFull = 50;
-constexpr int kSendBySmtp = 0;
-constexpr int kSendByMapi = 1;
-constexpr int kSendByMailto = 2;
-constexpr int kSendByRelay = 3;
-constexpr int kSendByTheBat = 4;
 constexpr std::size_t kDefinitionChars = 255;
 // The index over a list is a 16-bit count: a list holds at most this many entries.
 constexpr std::size_t kMaxListEntries = 32767;
@@ -119,8 +115,8 @@ std::uint16_t DispatchHost::RandomId() {
 // "DNS_To" in milliseconds, kept within what a lookup can sensibly wait.
 RelaySettings Dispatcher::ReadRelaySettings() const {
   RelaySettings relay;
-  relay.dns_server = settings_.ReadString("Settings", "DNS_IP", "");
-  relay.dns_timeout = std::chrono::milliseconds(std::clamp(settings_.ReadInteger("Settings", "DNS_To", 10000), 500, 120000));
+  relay.dns_server = ReadSetting(settings_, setting::kDnsServer);
+  relay.dns_timeout = std::chrono::milliseconds(std::clamp(ReadIntegerSetting(settings_, setting::kDnsTimeout), 500, 120000));
   return relay;
 }
 
@@ -137,8 +133,8 @@ HandOverSendMethod::System Dispatcher::HandOverSystem() {
             host_.ErrorBox(CannotWriteMessage(path));
             return std::string();
           },
-      .send_mode = [this] { return settings_.ReadInteger("TheBat", "send", 0); },
-      .path = [this] { return settings_.ReadString("TheBat", "path", ""); },
+      .send_mode = [this] { return ReadIntegerSetting(settings_, setting::kBatSend); },
+      .path = [this] { return ReadSetting(settings_, setting::kBatPath); },
   };
 }
 
@@ -236,11 +232,11 @@ void Dispatcher::ChooseMailbox(Run& run) {
 }
 
 void Dispatcher::ReadRunSettings(Run& run) {
-  run.delay = settings_.ReadInteger("Settings", "RLDelay", 10);
-  run.send_by = settings_.ReadInteger("Settings", "sendby", kSendBySmtp);
-  run.dialup = settings_.ReadBool("Settings", "dialup", false);
-  run.keep_connection = settings_.ReadBool("Settings", "DontDisconnect", false);
-  run.x_mailer = settings_.ReadString("Settings", "XMailer", "Quillpost");
+  run.delay = ReadIntegerSetting(settings_, setting::kListDelay);
+  run.send_by = ReadIntegerSetting(settings_, setting::kSendBy);
+  run.dialup = ReadFlagSetting(settings_, setting::kDialUp);
+  run.keep_connection = ReadFlagSetting(settings_, setting::kDontDisconnect);
+  run.x_mailer = ReadSetting(settings_, setting::kXMailer);
   run.method = &MethodFor(run.send_by);
   // The fixed requests and the help request bring their own text.
   if (run.number > 30) host_.SetRequestLine("");
@@ -337,9 +333,9 @@ bool Dispatcher::SendLetter(Run& run, const Letter& letter) {
   MailMessage message;
   message.from = profile.email;
   message.subject = letter.subject.empty() ? " " : letter.subject;
-  message.content_type = settings_.ReadString("Settings", "ContentType", "text/plain");
-  message.charset = settings_.ReadString("Settings", "CharSet", "koi8-r");
-  message.transfer_encoding = settings_.ReadString("Settings", "CTEncoding", "7bit");
+  message.content_type = ReadSetting(settings_, setting::kContentType);
+  message.charset = ReadSetting(settings_, setting::kCharset);
+  message.transfer_encoding = ReadSetting(settings_, setting::kTransferEncoding);
   message.recipients = run.service;
   message.body = letter.body;
   message.x_mailer = run.x_mailer;

@@ -7,6 +7,7 @@
 #include "base/error_log.h"
 #include "base/file_io.h"
 #include "base/lines.h"
+#include "base/settings_schema.h"
 #include "base/working_folder.h"
 #include "lang/language.h"
 #include "request/request_lists.h"
@@ -102,7 +103,7 @@ void TfmRequestList2::ShowListModal() {
 
 void TfmRequestList2::OnShow() {
   TranslateToCurrentLanguage(*this);
-  if (settings_.ReadBool("Settings", "Autoloadlist", false)) Find("cbAutoSave")->SetChecked(true);
+  if (ReadFlagSetting(settings_, setting::kAutoLoadList)) Find("cbAutoSave")->SetChecked(true);
 }
 
 void TfmRequestList2::SetLines(const std::vector<std::string>& lines) { ui::SetText(ControlHwnd("Memo1"), JoinLines(lines, true)); }
@@ -195,7 +196,7 @@ LRESULT TfmRequestList2::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
           SaveTo(ProgramFile(kListFile), true);
         }
       }
-      settings_.WriteBool("Settings", "Autoloadlist", Find("cbAutoSave")->Checked());
+      WriteFlagSetting(settings_, setting::kAutoLoadList, Find("cbAutoSave")->Checked());
       ShowWindow(Hwnd(), SW_HIDE);
       return 0;
     default: break;

@@ -4,11 +4,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_form.h"
+#include "base/settings_schema.h"
 #include "dialogs/options_form.h"
 #include "dialogs/options_win.h"
 #include "main_window_fixture_win.h"
@@ -321,6 +323,65 @@ TEST_F(OptionsTest, ARequestFromAnEmptyMailboxLeadsIntoTheDialog) {
   Command(fmMain::Numbered(fmMain::bb, 3), BN_CLICKED);
   EXPECT_NE(refusal.find("Почтовый ящик не настроен."), std::string::npos) << refusal;
   EXPECT_TRUE(opened);
+}
+
+// A file holding every key of the schema, none at its default: shown on every page and applied
+// unchanged, it comes back byte for byte (a key of the user's own and the other writers'
+// keys with it).
+std::string EveryKeyOfTheSchema() {
+  std::string file(kUtf8Bom);
+  for (const char* section : {"SMTP", "Emails", "Settings", "TheBat"}) {
+    file += "[" + std::string(section) + "]\r\n";
+    for (const SettingKey* key : kSettingsSchema) {
+      if (key->section != section) continue;
+      for (int n = key->rows > 0 ? 1 : 0; n <= key->rows; ++n) {
+        const std::string number = std::to_string(n);
+        std::string value = key->type == SettingType::kFlag ? "1" : key->type == SettingType::kInteger ? "3" : "Значение " + number;
+        if (key == &setting::kSmtpPort) value = "25" + number;
+        if (key == &setting::kSmtpTls) value = std::to_string(n % kTlsModeCount);
+        if (key == &setting::kSmtpCertificate) value = "AB:CD:" + number;  // held for the entry as it stands
+        if (key == &setting::kMailboxServer) value = std::to_string(11 - n);
+        if (key == &setting::kOpacity || key == &setting::kMiniOpacity) value = "12" + std::to_string(static_cast<int>(key->name.size()));
+        if (key == &setting::kListDelay || key == &setting::kDnsTimeout || key == &setting::kProxyPort) value = "4321";
+        if (key == &setting::kBatSend) value = "2";
+        // The main window's own switches stay as a fresh start has them: they act at start.
+        const SettingKey* const dialogs[] = {&setting::kOpacity,        &setting::kMiniOpacity, &setting::kCloseToTray, &setting::kDialUp,
+                                             &setting::kDontDisconnect, &setting::kDontCheck,   &setting::kErrorPopUp,  &setting::kSendBy};
+        if (key->section == "Settings" && key->type != SettingType::kText && std::ranges::find(dialogs, key) == std::end(dialogs)) {
+          value = key->def;
+        }
+        file += key->Name(n) + "=" + value + "\r\n";
+      }
+    }
+    file += "Own" + std::string(section) + "=kept\r\n\r\n";
+  }
+  return file;
+}
+
+// The first line where two files part, to say which key changed rather than print both.
+std::string FirstDifference(const std::string& before, const std::string& after) {
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i) {
+    if (before[i] != after[i]) break;
+    if (before[i] == '\n') line_start = i + 1;
+  }
+  auto line_at = [&](const std::string& text) { return text.substr(line_start, text.find('\r', line_start) - line_start); };
+  return "\"" + line_at(before) + "\" became \"" + line_at(after) + "\"";
+}
+
+TEST_F(OptionsTest, EveryKeyShownOnEveryPageAndAppliedUnchangedComesBackByteForByte) {
+  test::WriteAll(dir / "settings.ini", EveryKeyOfTheSchema());
+  Start();
+  Activate();
+  const std::string before = Settings();
+  ASSERT_TRUE(before == EveryKeyOfTheSchema()) << "the activation writes what it read: " << FirstDifference(EveryKeyOfTheSchema(), before);
+  WithOptions([&](TfmOptions& options) {
+    EXPECT_EQ(Text(options, Numbered(fmOptions::edMail, 10)), "Значение 10");
+    for (int page = 0; page < options.PageCount(fmOptions::JvPageControl1); ++page) options.ShowPage(fmOptions::JvPageControl1, page);
+    Click(options, fmOptions::sbApply);
+  });
+  const std::string after = Settings();
+  EXPECT_TRUE(after == before) << FirstDifference(before, after);
 }
 
 }  // namespace
