@@ -257,18 +257,20 @@ struct WwwChoices {
 const ui::BindingTable<WwwChoices>& WwwBindings() {
   using namespace fmConstructor;
   using W = WwwChoices;
-  static const ui::BindingTable<W> table{ui::Text(cbService, &W::service), ui::Text(cbCom, &W::command),
-                                         ui::Text(cbEnd, &W::ending),      ui::Choice(rgRequestIn, &W::request_in),
-                                         ui::Flag(cbReqConst, &W::fixed),  ui::Text(cbReq, &W::request)};
+  static const ui::BindingTable<W> table{
+      ui::Text(cbService, &W::service),        ui::Text(cbCom, &W::command),    ui::Text(cbEnd, &W::ending),
+      ui::Choice(rgRequestIn, &W::request_in), ui::Flag(cbReqConst, &W::fixed), ui::Text(cbReq, &W::request),
+  };
   return table;
 }
 
 const ui::BindingTable<FtpChoices>& FtpBindings() {
   using namespace fmConstructor;
   using C = FtpChoices;
-  static const ui::BindingTable<C> table{ui::Choice(rgCommand, &C::command),   ui::Choice(rgMode, &C::mode),
-                                         ui::Choice(rgCompress, &C::compress), ui::Choice(rgCode, &C::code),
-                                         ui::Text(edSize, &C::size),           ui::Choice(rgSize, &C::size_unit)};
+  static const ui::BindingTable<C> table{
+      ui::Choice(rgCommand, &C::command), ui::Choice(rgMode, &C::mode), ui::Choice(rgCompress, &C::compress),
+      ui::Choice(rgCode, &C::code),       ui::Text(edSize, &C::size),   ui::Choice(rgSize, &C::size_unit),
+  };
   return table;
 }
 

@@ -136,7 +136,10 @@ const Change kChanges[] = {
     {"ListItem", [](ui::Window& w) { SendMessageW(w.ControlHwnd("cbList"), CB_SETCURSEL, 0, 0); }, [](Probe& p) { p.listed = 0; }},
     {"Number", [](ui::Window& w) { Type(w, "edNumber", L"-17"); }, [](Probe& p) { p.number = -17; }},
     {"NumberReadAsItsReaderSays", [](ui::Window& w) { Type(w, "edNumber", L"many"); }, [](Probe& p) { p.number = -1; }},
-    {"MemoLines", [](ui::Window& w) { Type(w, "mmLines", L"one\ntwo\r\n"); }, [](Probe& p) { p.lines = {"one", "two"}; }},
+    {"MemoLines", [](ui::Window& w) { Type(w, "mmLines", L"one\ntwo\r\n"); },
+     [](Probe& p) {
+       p.lines = {"one", "two"};
+     }},
     {"NumberedText", [](ui::Window& w) { Type(w, "edName3", L"third"); }, [](Probe& p) { p.rows[2].name = "third"; }},
     {"NumberedFlag", [](ui::Window& w) { Tick(w, "cbOn1", false); }, [](Probe& p) { p.rows[0].on = false; }},
     {"NumberedWholeValue", [](ui::Window& w) { Type(w, "edNote2", L"note"); }, [](Probe& p) { p.notes[1] = "note"; }},
