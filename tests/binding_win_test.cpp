@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ struct Change {
   std::function<void(ui::Window&)> make;
   std::function<void(Probe&)> expect;
 };
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 
 void Type(ui::Window& w, const char* control, const wchar_t* text) { SetWindowTextW(w.ControlHwnd(control), text); }
 void Tick(ui::Window& w, const char* control, bool on) {
