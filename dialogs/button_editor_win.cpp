@@ -5,17 +5,16 @@
 #include <string>
 
 #include "base/file_io.h"
-#include "base/lines.h"
 #include "base/text_codec.h"
 #include "base/working_folder.h"
 #include "dialogs/button_form.h"
 #include "lang/language.h"
 #include "request/buttons.h"
+#include "ui/binding.h"
 #include "ui/message_box_win.h"
 #include "ui/message_loop_win.h"
 #include "ui/module_win.h"
 #include "ui/placement_win.h"
-#include "ui/text_win.h"
 
 namespace qp {
 namespace {
@@ -232,6 +231,49 @@ std::optional<std::vector<std::string>> ReadList(const char* name) {
   return ListEntries(state.text.utf8);
 }
 
+const ui::BindingTable<ButtonFields>& ButtonBindings() {
+  using namespace fmButton;
+  using F = ButtonFields;
+  static const ui::BindingTable<F> table{
+      ui::Text(edName, &F::name),
+      {bbExample, [](ui::Component& c, const F& f) { c.SetCaption(f.name); }, nullptr},  // the button as the main window shows it
+      ui::Text(edComment, &F::comment),
+      ui::Text(cbService, &F::service),
+      ui::Text(cbSubject, &F::subject),
+      ui::Text(cbMailBoxSelected, &F::mailbox),
+      ui::Flag(cbMultiRequest, &F::multi_request),
+      ui::Lines(mmBody, &F::body)};
+  return table;
+}
+
+// The WWW2MAIL builder's page as it is read.
+struct WwwChoices {
+  std::string service, command, ending;
+  int request_in = 0;  // the subject, the body
+  bool fixed = false;  // the request below always, instead of the one sent
+  std::string request;
+};
+
+const ui::BindingTable<WwwChoices>& WwwBindings() {
+  using namespace fmConstructor;
+  using W = WwwChoices;
+  static const ui::BindingTable<W> table{
+      ui::Text(cbService, &W::service),        ui::Text(cbCom, &W::command),    ui::Text(cbEnd, &W::ending),
+      ui::Choice(rgRequestIn, &W::request_in), ui::Flag(cbReqConst, &W::fixed), ui::Text(cbReq, &W::request),
+  };
+  return table;
+}
+
+const ui::BindingTable<FtpChoices>& FtpBindings() {
+  using namespace fmConstructor;
+  using C = FtpChoices;
+  static const ui::BindingTable<C> table{
+      ui::Choice(rgCommand, &C::command), ui::Choice(rgMode, &C::mode), ui::Choice(rgCompress, &C::compress),
+      ui::Choice(rgCode, &C::code),       ui::Text(edSize, &C::size),   ui::Choice(rgSize, &C::size_unit),
+  };
+  return table;
+}
+
 }  // namespace
 
 void OpenListFile(const char* name) { ui::ShellOpen(ProgramFile(name)); }  // a missing file or editor is the shell's to tell
@@ -245,12 +287,11 @@ void TfmButton::BindCommands() {
   c.On(fmButton::bbSave, [this] { bbSaveClick(); })
       .On(fmButton::bbCancel, [this] { Close(); })
       .On(fmButton::bbEditService, [] { OpenListFile("www4mail.ini"); })
-      .On(fmButton::bbHelp,
-          [this] { ui::ShellOpen("mailto:" + ui::GetText(ControlHwnd(fmButton::cbService)) + "?subject=help&body=help"); })
+      .On(fmButton::bbHelp, [this] { ui::ShellOpen("mailto:" + Get(fmButton::cbService).Caption() + "?subject=help&body=help"); })
       .On(fmButton::bbWWW2MAIL, [this] { Construct(TfmConstructor::Page::Www2Mail); })
       .On(fmButton::bbFTP2MAIL, [this] { Construct(TfmConstructor::Page::Ftp2Mail); })
       .OnNotify(fmButton::edName, [this](int code) {
-        if (code == EN_CHANGE) ui::SetText(ControlHwnd(fmButton::bbExample), ui::GetText(ControlHwnd(fmButton::edName)));
+        if (code == EN_CHANGE) Get(fmButton::bbExample).SetCaption(Get(fmButton::edName).Caption());
       });
   for (const TemplateElement& element : kTemplateElements) {
     c.On(element.name, [this, text = std::string(element.text)] { InsertTemplate(text); });
@@ -274,43 +315,27 @@ void TfmButton::ShowModal(HWND owner, int number) {
 }
 
 void TfmButton::Load() {
-  ui::SetComboItems(ControlHwnd(fmButton::cbMailBoxSelected), MailboxChoices(settings_));
+  Get(fmButton::cbMailBoxSelected).SetItems(MailboxChoices(settings_));
   try {
     const SettingsFile buttons(ProgramFile("Buttons.ini"), SystemCodec());
     Show(LoadButtonFields(buttons, number_));
   } catch (const std::exception& e) {
     SetService(std::string("Error loading button settings : ") + e.what());
   }
-  if (const auto services = ReadList("www4mail.ini")) ui::SetComboItems(ControlHwnd(fmButton::cbService), *services);
+  if (const auto services = ReadList("www4mail.ini")) Get(fmButton::cbService).SetItems(*services);
 }
 
-void TfmButton::Show(const ButtonFields& f) {
-  ui::SetText(ControlHwnd(fmButton::edName), f.name);
-  ui::SetText(ControlHwnd(fmButton::bbExample), f.name);
-  ui::SetText(ControlHwnd(fmButton::edComment), f.comment);
-  SetService(f.service);
-  SetSubject(f.subject);
-  ui::SetText(ControlHwnd(fmButton::cbMailBoxSelected), f.mailbox);
-  Get(fmButton::cbMultiRequest).SetChecked(f.multi_request);
-  SetBody(f.body);
-}
+void TfmButton::Show(const ButtonFields& f) { ui::ShowValues(*this, ButtonBindings(), f); }
 
 ButtonFields TfmButton::Fields() {
   ButtonFields f;
-  f.name = ui::GetText(ControlHwnd(fmButton::edName));
-  f.comment = ui::GetText(ControlHwnd(fmButton::edComment));
-  f.service = ui::GetText(ControlHwnd(fmButton::cbService));
-  f.subject = ui::GetText(ControlHwnd(fmButton::cbSubject));
-  f.mailbox = ui::GetText(ControlHwnd(fmButton::cbMailBoxSelected));
-  f.multi_request = Get(fmButton::cbMultiRequest).Checked();
-  const std::string body = ui::GetText(ControlHwnd(fmButton::mmBody));
-  for (const std::string_view line : SplitLines(body)) f.body.emplace_back(line);
+  ui::ReadValues(*this, ButtonBindings(), f);
   return f;
 }
 
-void TfmButton::SetService(const std::string& text) { ui::SetText(ControlHwnd(fmButton::cbService), text); }
-void TfmButton::SetSubject(const std::string& text) { ui::SetText(ControlHwnd(fmButton::cbSubject), text); }
-void TfmButton::SetBody(const std::vector<std::string>& lines) { ui::SetText(ControlHwnd(fmButton::mmBody), JoinLines(lines)); }
+void TfmButton::SetService(const std::string& text) { Get(fmButton::cbService).SetCaption(text); }
+void TfmButton::SetSubject(const std::string& text) { Get(fmButton::cbSubject).SetCaption(text); }
+void TfmButton::SetBody(const std::vector<std::string>& lines) { ui::ShowLines(Get(fmButton::mmBody), lines); }
 
 void TfmButton::InsertTemplate(const std::string& text) {
   ui::Component& body = Get(fmButton::mmBody);
@@ -397,29 +422,24 @@ void TfmConstructor::Fill(const char* list, const std::vector<std::string>& entr
 }
 
 void TfmConstructor::bbW2MsaveClick() {
-  const std::string fixed = ui::GetText(ControlHwnd(fmConstructor::cbReq));
-  const bool always = Get(fmConstructor::cbReqConst).Checked();
-  const std::string request =
-      WwwRequest(ui::GetText(ControlHwnd(fmConstructor::cbCom)), always ? &fixed : nullptr, ui::GetText(ControlHwnd(fmConstructor::cbEnd)));
-  if (Get(fmConstructor::rgRequestIn).ItemIndex() == 1) {
+  WwwChoices w;
+  ui::ReadValues(*this, WwwBindings(), w);
+  const std::string request = WwwRequest(w.command, w.fixed ? &w.request : nullptr, w.ending);
+  if (w.request_in == 1) {
     editor_.SetBody({request});
     editor_.SetSubject("");
   } else {
     editor_.SetSubject(request);
     editor_.SetBody({});
   }
-  editor_.SetService(ui::GetText(ControlHwnd(fmConstructor::cbService)));
+  editor_.SetService(w.service);
   Close();
 }
 
 void TfmConstructor::bbSave2Click() {
-  FtpChoices choices{.command = Get(fmConstructor::rgCommand).ItemIndex(),
-                     .mode = Get(fmConstructor::rgMode).ItemIndex(),
-                     .compress = Get(fmConstructor::rgCompress).ItemIndex(),
-                     .code = Get(fmConstructor::rgCode).ItemIndex(),
-                     .size = ui::GetText(ControlHwnd(fmConstructor::edSize)),
-                     .size_unit = Get(fmConstructor::rgSize).ItemIndex()};
-  editor_.SetService(ui::GetText(ControlHwnd(fmConstructor::cbFTPService)));
+  FtpChoices choices;
+  ui::ReadValues(*this, FtpBindings(), choices);
+  editor_.SetService(Get(fmConstructor::cbFTPService).Caption());
   editor_.SetSubject("");
   editor_.SetBody(FtpBody(choices));
   Close();

@@ -12,6 +12,11 @@ namespace qp {
 // "Custom" exactly as written give 0 to 3; anything else gives 0.
 int WizardLanguageNumber(std::string_view text);
 
+// What the wizard's page of settings asks for.
+struct WizardValues {
+  std::string email, smtp_host;
+};
+
 // The wizard's values as "Finish" writes them: profile 1's address, server entry 1 on port 25,
 // profile 1 on server 1, the SMTP send method and the language. The caller reloads the file
 // before and writes it after.
