@@ -56,7 +56,7 @@ inline constexpr char edUser[] = "edUser";
 inline constexpr char edPass[] = "edPass";
 inline constexpr char edBatMailboxName[] = "edBatMailboxName";
 
-inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+using ui::Numbered;
 
 }  // namespace fmOptions
 }  // namespace qp

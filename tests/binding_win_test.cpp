@@ -80,11 +80,11 @@ ui::FormDef BindingForm() {
   c.push_back({.name = "edNumber", .kind = Kind::Edit, .bounds = {170, 90, 60, 22}});
   c.push_back({.name = "mmLines", .kind = Kind::Memo, .bounds = {8, 160, 150, 60}});
   for (int n = 1; n <= 3; ++n) {
-    c.push_back({.name = ui::NumberedName("edName", n), .kind = Kind::Edit, .bounds = {170, 120 + 26 * n, 100, 22}});
-    c.push_back({.name = ui::NumberedName("cbOn", n), .kind = Kind::CheckBox, .caption = "On", .bounds = {280, 120 + 26 * n, 60, 20}});
+    c.push_back({.name = ui::Numbered("edName", n), .kind = Kind::Edit, .bounds = {170, 120 + 26 * n, 100, 22}});
+    c.push_back({.name = ui::Numbered("cbOn", n), .kind = Kind::CheckBox, .caption = "On", .bounds = {280, 120 + 26 * n, 60, 20}});
   }
   for (int n = 1; n <= 2; ++n) {
-    c.push_back({.name = ui::NumberedName("edNote", n), .kind = Kind::Edit, .bounds = {8, 200 + 26 * n, 100, 22}});
+    c.push_back({.name = ui::Numbered("edNote", n), .kind = Kind::Edit, .bounds = {8, 200 + 26 * n, 100, 22}});
   }
   return form;
 }

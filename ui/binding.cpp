@@ -7,8 +7,6 @@
 
 namespace qp::ui {
 
-std::string NumberedName(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
-
 void ShowLines(Component& memo, const std::vector<std::string>& lines) { memo.SetCaption(JoinLines(lines)); }
 
 int ChosenOrFirst(const Component& choice) { return std::max(0, choice.ItemIndex()); }

@@ -40,8 +40,6 @@ void ReadValues(Form& form, const BindingTable<Values>& table, Values& values) {
   }
 }
 
-// The name of member n of a numbered family of controls: "edMail" and 3 give "edMail3".
-std::string NumberedName(std::string_view prefix, int n);
 // A memo's lines, CR LF between them.
 void ShowLines(Component& memo, const std::vector<std::string>& lines);
 // A radio group's or combo box's chosen item; nothing chosen reads as the first.
@@ -91,7 +89,7 @@ BindingTable<Values> Numbered(std::array<Element, N> Values::*array, const Bindi
   BindingTable<Values> rows;
   for (std::size_t i = 0; i < N; ++i) {
     for (const Binding<Element>& row : element_rows) {
-      Binding<Values> numbered{NumberedName(row.control, static_cast<int>(i) + 1), nullptr, nullptr};
+      Binding<Values> numbered{Numbered(row.control, static_cast<int>(i) + 1), nullptr, nullptr};
       if (row.show) numbered.show = [array, i, show = row.show](Component& c, const Values& v) { show(c, (v.*array)[i]); };
       if (row.read) numbered.read = [array, i, read = row.read](const Component& c, Values& v) { read(c, (v.*array)[i]); };
       rows.push_back(std::move(numbered));

@@ -9,6 +9,9 @@
 
 namespace qp::ui {
 
+// The name of member n of a numbered family of controls or menu entries ("bb" 3: "bb3").
+inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
 enum class Kind {
   Label,
   Button,
