@@ -126,7 +126,7 @@ inline constexpr char mi[] = "mi";              // mi1..mi20, the automatic-mode
 inline constexpr char miEmail[] = "miEmail";    // miEmail1..miEmail10, the mailbox menu
 inline constexpr char mi2Email[] = "mi2Email";  // mi2Email1..mi2Email10, its tray twin
 inline constexpr char miRQ[] = "miRQ";          // miRQ1..miRQ22, the button editor's entries
-inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+using ui::Numbered;
 
 // Language menu entries miLang1..miLang4 stand for language numbers 0..3.
 inline constexpr const char* kLanguageItems[] = {"miLang1", "miLang2", "miLang3", "miLang4"};

@@ -70,6 +70,9 @@ struct ControlDef {
   bool read_only = false;  // an edit that takes no typing; a combo box that only offers its items
 };
 
+// The name of member n of a numbered family of components ("bb" and 3 give "bb3").
+inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
+
 struct FormDef {
   std::string name;   // "fmMain"; the window class is "T" + name
   std::string title;  // caption at design
