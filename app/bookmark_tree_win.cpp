@@ -12,6 +12,7 @@
 #include "ui/component_win.h"
 #include "ui/message_box_win.h"
 #include "ui/text_win.h"
+#include "ui/tree_view_win.h"
 
 namespace qp {
 namespace {
@@ -34,13 +35,15 @@ BookmarkTree::~BookmarkTree() {
 
 HWND BookmarkTree::Tree() const { return parts_.window.ControlHwnd(fmMain::JvSearchTreeView); }
 
+ui::TreeView BookmarkTree::View() const { return ui::TreeView(Tree()); }
+
 void BookmarkTree::Load() {
   if (!images_) {
     if (HANDLE strip = LoadImageW(GetModuleHandleW(nullptr), L"TREEIMAGES", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)) {
       images_ = ImageList_Create(kPictureSize, kPictureSize, ILC_COLOR24 | ILC_MASK, 5, 0);
       ImageList_AddMasked(images_, static_cast<HBITMAP>(strip), kPictureGround);
       DeleteObject(strip);
-      TreeView_SetImageList(Tree(), images_, TVSIL_NORMAL);
+      View().SetImages(images_);
     }
   }
   SearchTreeFile file = LoadSearchTree();
@@ -62,65 +65,37 @@ bool BookmarkTree::Save() {
 }
 
 void BookmarkTree::Fill() {
-  HWND tree = Tree();
-  ui::FrozenDrawing frozen(tree);
+  ui::FrozenDrawing frozen(Tree());
   FlagScope quiet(quiet_);
-  TreeView_DeleteAllItems(tree);
+  View().Clear();
   FillUnder(TVI_ROOT, nodes_);
 }
 
 void BookmarkTree::FillUnder(HTREEITEM parent, const SearchForest& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
-    std::wstring wide = ui::Widen(nodes[i].text);
-    TVINSERTSTRUCTW insert{};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     // The root always shows as the bookmarks, in the user's language of the moment.
-    insert.item.pszText = parent == TVI_ROOT && i == 0 ? LPSTR_TEXTCALLBACKW : wide.data();
-    insert.item.iImage = insert.item.iSelectedImage = I_IMAGECALLBACK;
-    HTREEITEM item = TreeView_InsertItem(Tree(), &insert);
+    const bool root = parent == TVI_ROOT && i == 0;
+    HTREEITEM item = View().Append(parent, root ? std::nullopt : std::optional<std::string_view>(nodes[i].text));
     FillUnder(item, nodes[i].children);
   }
 }
 
-NodePath BookmarkTree::PathOf(HTREEITEM item) const {
-  NodePath path;
-  HWND tree = Tree();
-  for (; item; item = TreeView_GetParent(tree, item)) {
-    std::size_t index = 0;
-    for (HTREEITEM before = TreeView_GetPrevSibling(tree, item); before; before = TreeView_GetPrevSibling(tree, before)) ++index;
-    path.insert(path.begin(), index);
-  }
-  return path;
-}
-
-HTREEITEM BookmarkTree::ItemAt(const NodePath& path) const {
-  HWND tree = Tree();
-  HTREEITEM item = nullptr;
-  for (std::size_t depth = 0; depth < path.size(); ++depth) {
-    item = depth == 0 ? TreeView_GetRoot(tree) : TreeView_GetChild(tree, item);
-    for (std::size_t n = path[depth]; n > 0 && item; --n) item = TreeView_GetNextSibling(tree, item);
-    if (!item) return nullptr;
-  }
-  return item;
-}
+NodePath BookmarkTree::PathOf(HTREEITEM item) const { return View().PathOf(item); }
 
 NodePath BookmarkTree::Selected() const {
-  HTREEITEM item = TreeView_GetSelection(Tree());
+  HTREEITEM item = View().Selected();
   return item ? PathOf(item) : NodePath{};
 }
 
 void BookmarkTree::Show(const std::optional<NodePath>& made) {
   if (!made) return;
   Fill();
-  if (HTREEITEM item = ItemAt(*made)) SelectQuietly(item);
+  if (HTREEITEM item = View().ItemAt(*made)) SelectQuietly(item);
 }
 
 void BookmarkTree::SelectQuietly(HTREEITEM item) {
   FlagScope quiet(quiet_);
-  TreeView_SelectItem(Tree(), item);
-  TreeView_EnsureVisible(Tree(), item);
+  View().Select(item);
 }
 
 bool BookmarkTree::Activate(HTREEITEM item) {
@@ -151,8 +126,7 @@ void BookmarkTree::GiveDisplayInfo(NMTVDISPINFOW& info) {
     lstrcpynW(item.pszText, text.c_str(), item.cchTextMax);
   }
   if (item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)) {
-    const bool expanded = TreeView_GetItemState(Tree(), item.hItem, TVIS_EXPANDED) & TVIS_EXPANDED;
-    item.iImage = item.iSelectedImage = NodeImage(nodes_, PathOf(item.hItem), expanded);
+    item.iImage = item.iSelectedImage = NodeImage(nodes_, PathOf(item.hItem), View().Expanded(item.hItem));
   }
 }
 
@@ -179,9 +153,8 @@ LRESULT BookmarkTree::Notify(NMHDR& header) {
       return FALSE;
     }
     case TVN_ITEMEXPANDEDW: {  // an open category shows an open folder
-      RECT row{};
-      if (TreeView_GetItemRect(Tree(), reinterpret_cast<NMTREEVIEWW&>(header).itemNew.hItem, &row, FALSE)) {
-        InvalidateRect(Tree(), &row, FALSE);
+      if (std::optional<RECT> row = View().ItemRect(reinterpret_cast<NMTREEVIEWW&>(header).itemNew.hItem, false)) {
+        InvalidateRect(Tree(), &*row, FALSE);
       }
       return 0;
     }
@@ -203,7 +176,7 @@ bool BookmarkTree::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       return true;
     case WM_MOUSEMOVE:
       if (!dragged_) return false;
-      TreeView_SelectDropTarget(Tree(), DropTarget(lparam));
+      View().SetDropTarget(DropTarget(lparam));
       SetCursor(LoadCursorW(nullptr, DropTarget(lparam) ? IDC_ARROW : IDC_NO));
       return true;
     case WM_LBUTTONUP:
@@ -222,16 +195,14 @@ void BookmarkTree::ShowMenu(LPARAM at) {
   HWND tree = Tree();
   POINT place{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
   if (at == -1) {  // from the keyboard: under the selected node
-    RECT row{};
-    HTREEITEM selected = TreeView_GetSelection(tree);
+    HTREEITEM selected = View().Selected();
     place = {0, 0};
-    if (selected && TreeView_GetItemRect(tree, selected, &row, TRUE)) place = {row.left, row.bottom};
+    if (std::optional<RECT> row = selected ? View().ItemRect(selected, true) : std::nullopt) place = {row->left, row->bottom};
     ClientToScreen(tree, &place);
   } else {  // the node clicked on is the one the commands act on
-    TVHITTESTINFO hit{};
-    hit.pt = place;
-    ScreenToClient(tree, &hit.pt);
-    if (HTREEITEM item = TreeView_HitTest(tree, &hit)) SelectQuietly(item);
+    POINT in_tree = place;
+    ScreenToClient(tree, &in_tree);
+    if (HTREEITEM item = View().ItemAtPoint(in_tree)) SelectQuietly(item);
   }
   const NodePath selected = Selected();
   const bool any = NodeAt(nodes_, selected) != nullptr;
@@ -264,9 +235,9 @@ void BookmarkTree::miEditRequestClick() {
 }
 
 void BookmarkTree::miRenameRequestClick() {
-  if (HTREEITEM item = TreeView_GetSelection(Tree())) {
+  if (HTREEITEM item = View().Selected()) {
     SetFocus(Tree());
-    TreeView_EditLabel(Tree(), item);
+    View().EditLabel(item);
   }
 }
 
@@ -279,7 +250,7 @@ void BookmarkTree::miDeleteRequestClick() {
   if (ui::ShowMessage(parts_.window.Hwnd(), question, MB_ICONQUESTION | MB_OKCANCEL) != IDOK) return;
   if (!DeleteNode(nodes_, selected)) return;
   Fill();
-  if (HTREEITEM parent = ItemAt(ParentPath(selected))) SelectQuietly(parent);
+  if (HTREEITEM parent = View().ItemAt(ParentPath(selected))) SelectQuietly(parent);
 }
 
 void BookmarkTree::lbAddToFavoritesClick() {
@@ -309,17 +280,16 @@ void BookmarkTree::BeginDrag(const NMTREEVIEWW& drag) {
 
 // The node under the pointer (main window client coordinates) when the dragged node may go there.
 HTREEITEM BookmarkTree::DropTarget(LPARAM at) const {
-  TVHITTESTINFO hit{};
-  hit.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-  MapWindowPoints(parts_.window.Hwnd(), Tree(), &hit.pt, 1);
-  HTREEITEM item = TreeView_HitTest(Tree(), &hit);
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  MapWindowPoints(parts_.window.Hwnd(), Tree(), &point, 1);
+  HTREEITEM item = View().ItemAtPoint(point);
   return item && CanDrop(nodes_, PathOf(dragged_), PathOf(item)) ? item : nullptr;
 }
 
 void BookmarkTree::EndDrag(bool drop, LPARAM at) {
   HTREEITEM target = drop ? DropTarget(at) : nullptr;
   HTREEITEM dragged = std::exchange(dragged_, nullptr);
-  TreeView_SelectDropTarget(Tree(), nullptr);
+  View().SetDropTarget(nullptr);
   if (GetCapture() == parts_.window.Hwnd()) ReleaseCapture();
   if (target) Show(DropNode(nodes_, PathOf(dragged), PathOf(target)));
 }

@@ -16,6 +16,7 @@
 #include "app/request_list_switches_win.h"
 #include "dialogs/search_constructor_win.h"
 #include "organize/search_tree.h"
+#include "ui/tree_view_win.h"
 #include "ui/window_win.h"
 
 namespace qp {
@@ -67,10 +68,10 @@ class BookmarkTree {
 
  private:
   HWND Tree() const;
+  ui::TreeView View() const;
   void Fill();
   void FillUnder(HTREEITEM parent, const SearchForest& nodes);
   NodePath PathOf(HTREEITEM item) const;
-  HTREEITEM ItemAt(const NodePath& path) const;
   NodePath Selected() const;
   // Shows the tree again after an edit and selects the node the edit made or moved.
   void Show(const std::optional<NodePath>& made);

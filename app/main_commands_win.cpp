@@ -60,7 +60,7 @@ void TfmMain::BindCommands() {
       .OnEach(mi2Email, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
       .On(miExit, [this] { miExitClick(); })
       .On(miExitQuillpost, [this] { miExitClick(); })
-      .OnEach("miLang", 1, kLanguageCount, [this](int n, int) { miLangClick(n - 1); })
+      .OnEach(miLang, 1, kLanguageCount, [this](int n, int) { miLangClick(n - 1); })
       .OnEach(mi, 1, kRequestButtonCount, [this](int n, int) { buttons_.ChooseAutomatic(n); })
       .On(miMonitorClipboard, [this] { monitor_switch_.Toggle(); })
       .On(miMonitorclipboard2, [this] { monitor_switch_.Toggle(); })

@@ -126,6 +126,7 @@ inline constexpr char mi[] = "mi";              // mi1..mi20, the automatic-mode
 inline constexpr char miEmail[] = "miEmail";    // miEmail1..miEmail10, the mailbox menu
 inline constexpr char mi2Email[] = "mi2Email";  // mi2Email1..mi2Email10, its tray twin
 inline constexpr char miRQ[] = "miRQ";          // miRQ1..miRQ22, the button editor's entries
+inline constexpr char miLang[] = "miLang";      // miLang1..miLang4, the language menu
 using ui::Numbered;
 
 // Language menu entries miLang1..miLang4 stand for language numbers 0..3.

@@ -1,6 +1,7 @@
 // The mini request window.
 #include "app/mini_window_win.h"
 
+#include "app/mini_form.h"
 #include "lang/language.h"
 #include "ui/edge_snap.h"
 #include "ui/placement_win.h"
@@ -8,8 +9,6 @@
 
 namespace qp {
 namespace {
-
-constexpr char kLine[] = "cbComboBox";
 
 ui::FormDef MiniDef() {
   using ui::Kind;
@@ -19,11 +18,15 @@ ui::FormDef MiniDef() {
       .client_width = 615,
       .client_height = 31,
       .controls = {
-          {.name = "bbGetURL", .kind = Kind::Button, .caption = "@", .hint = "Вставить URL из броузера", .bounds = {3, 3, 26, 25}},
-          {.name = "bbPaste", .kind = Kind::Button, .caption = "<", .hint = "Вставить URL из буфера обмена", .bounds = {31, 3, 26, 25}},
-          {.name = kLine, .kind = Kind::ComboBox, .hint = "Строка запроса", .bounds = {60, 4, 459, 23}},
-          {.name = "bbStart", .kind = Kind::Button, .caption = ">>", .hint = "Выполнить запрос", .bounds = {522, 3, 62, 25}},
-          {.name = "bbExit", .kind = Kind::Button, .caption = "X", .hint = "Выход в полный режим", .bounds = {587, 3, 26, 25}},
+          {.name = fmMiniQPT::bbGetURL, .kind = Kind::Button, .caption = "@", .hint = "Вставить URL из броузера", .bounds = {3, 3, 26, 25}},
+          {.name = fmMiniQPT::bbPaste,
+           .kind = Kind::Button,
+           .caption = "<",
+           .hint = "Вставить URL из буфера обмена",
+           .bounds = {31, 3, 26, 25}},
+          {.name = fmMiniQPT::cbComboBox, .kind = Kind::ComboBox, .hint = "Строка запроса", .bounds = {60, 4, 459, 23}},
+          {.name = fmMiniQPT::bbStart, .kind = Kind::Button, .caption = ">>", .hint = "Выполнить запрос", .bounds = {522, 3, 62, 25}},
+          {.name = fmMiniQPT::bbExit, .kind = Kind::Button, .caption = "X", .hint = "Выход в полный режим", .bounds = {587, 3, 26, 25}},
       }};
 }
 
@@ -31,13 +34,13 @@ ui::FormDef MiniDef() {
 
 TfmMiniQPT::TfmMiniQPT(Parts parts) : Window(MiniDef()), parts_(std::move(parts)) {
   Commands()
-      .On("bbGetURL", [this] { bbGetURLClick(); })
-      .On("bbPaste", [this] { SetRequestLine(ui::ClipboardText(Hwnd())); })
-      .On("bbStart", [this] { bbStartClick(); })
-      .On("bbExit", [this] { CloseMini(); })
-      .OnNotify(kLine, [this](int code) {
+      .On(fmMiniQPT::bbGetURL, [this] { bbGetURLClick(); })
+      .On(fmMiniQPT::bbPaste, [this] { SetRequestLine(ui::ClipboardText(Hwnd())); })
+      .On(fmMiniQPT::bbStart, [this] { bbStartClick(); })
+      .On(fmMiniQPT::bbExit, [this] { CloseMini(); })
+      .OnNotify(fmMiniQPT::cbComboBox, [this](int code) {
         // The whole address shows as the line's hint.
-        if (code == CBN_EDITCHANGE) Get(kLine).SetHint(RequestLine());
+        if (code == CBN_EDITCHANGE) Get(fmMiniQPT::cbComboBox).SetHint(RequestLine());
       });
 }
 
@@ -47,7 +50,7 @@ void TfmMiniQPT::ShowMini(HWND owner, const std::optional<std::string>& start_ca
   GetWindowRect(Hwnd(), &frame);
   const ui::ScreenRect place = ui::BottomRightOf(ui::WorkArea(), frame.right - frame.left, frame.bottom - frame.top);
   SetWindowPos(Hwnd(), HWND_TOPMOST, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-  if (start_caption) Get("bbStart").SetCaption(*start_caption);
+  if (start_caption) Get(fmMiniQPT::bbStart).SetCaption(*start_caption);
   ui::SetWindowOpacity(Hwnd(), opacity);
   ShowWindow(Hwnd(), SW_SHOW);
   FocusRequestLine();
@@ -60,19 +63,19 @@ void TfmMiniQPT::CloseMini() {
 
 void TfmMiniQPT::SetRequestLine(const std::string& text) {
   if (!Hwnd()) return;
-  ui::SetText(ControlHwnd(kLine), text);
-  Get(kLine).SetHint(text);
+  ui::SetText(ControlHwnd(fmMiniQPT::cbComboBox), text);
+  Get(fmMiniQPT::cbComboBox).SetHint(text);
 }
 
-std::string TfmMiniQPT::RequestLine() const { return Hwnd() ? ui::GetText(ControlHwnd(kLine)) : std::string(); }
+std::string TfmMiniQPT::RequestLine() const { return Hwnd() ? ui::GetText(ControlHwnd(fmMiniQPT::cbComboBox)) : std::string(); }
 
 void TfmMiniQPT::SetSendEnabled(bool enabled) {
-  if (Hwnd()) EnableWindow(ControlHwnd("bbStart"), enabled);
+  if (Hwnd()) EnableWindow(ControlHwnd(fmMiniQPT::bbStart), enabled);
 }
 
 void TfmMiniQPT::FocusRequestLine() {
   ui::ForceForegroundWindow(Hwnd());
-  SetFocus(ControlHwnd(kLine));
+  SetFocus(ControlHwnd(fmMiniQPT::cbComboBox));
 }
 
 void TfmMiniQPT::OnShow() { TranslateToCurrentLanguage(*this); }
@@ -92,13 +95,13 @@ void TfmMiniQPT::bbGetURLClick() {
 
 void TfmMiniQPT::Activated() {
   const std::string line = RequestLine();
-  Get(kLine).SetItems(parts_.history());
-  ui::SetText(ControlHwnd(kLine), line);
+  Get(fmMiniQPT::cbComboBox).SetItems(parts_.history());
+  ui::SetText(ControlHwnd(fmMiniQPT::cbComboBox), line);
   parts_.hide_taskbar_entry();
 }
 
 bool TfmMiniQPT::OnKeyPreview(const MSG& msg) {
-  if (msg.wParam != VK_RETURN || !IsChild(ControlHwnd(kLine), msg.hwnd)) return false;
+  if (msg.wParam != VK_RETURN || !IsChild(ControlHwnd(fmMiniQPT::cbComboBox), msg.hwnd)) return false;
   if (msg.message == WM_KEYUP) bbStartClick();  // sent as the key is let go, as in the main window
   return msg.message == WM_KEYUP || msg.message == WM_KEYDOWN || msg.message == WM_CHAR;
 }

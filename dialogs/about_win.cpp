@@ -7,6 +7,7 @@
 #include "base/status_line.h"
 #include "base/text_codec.h"
 #include "base/working_folder.h"
+#include "dialogs/about_form.h"
 #include "lang/language.h"
 #include "ui/message_loop_win.h"
 #include "ui/placement_win.h"
@@ -23,28 +24,32 @@ ui::FormDef AboutDef(int64_t starts, int64_t letters) {
       .client_width = 360,
       .client_height = 400,
       .controls = {
-          {.name = "plProgramName", .kind = Kind::Panel, .caption = "Quillpost (v. 3.3.2.43)", .bounds = {8, 8, 344, 28}},
-          {.name = "plAuthor", .kind = Kind::Panel, .caption = std::string(kAuthorCredit), .bounds = {8, 40, 344, 22}},
-          {.name = "mmWelcome", .kind = Kind::Memo, .bounds = {8, 68, 344, 120}, .read_only = true},
-          {.name = "gbStatistic", .kind = Kind::GroupBox, .caption = "Статистика", .bounds = {8, 194, 344, 60}},
-          {.name = "lbStarted",
+          {.name = fmAbout::plProgramName, .kind = Kind::Panel, .caption = "Quillpost (v. 3.3.2.43)", .bounds = {8, 8, 344, 28}},
+          {.name = fmAbout::plAuthor, .kind = Kind::Panel, .caption = std::string(kAuthorCredit), .bounds = {8, 40, 344, 22}},
+          {.name = fmAbout::mmWelcome, .kind = Kind::Memo, .bounds = {8, 68, 344, 120}, .read_only = true},
+          {.name = fmAbout::gbStatistic, .kind = Kind::GroupBox, .caption = "Статистика", .bounds = {8, 194, 344, 60}},
+          {.name = fmAbout::lbStarted,
            .kind = Kind::Label,
-           .parent = "gbStatistic",
+           .parent = fmAbout::gbStatistic,
            .caption = "Программа Quillpost была запущена:",
            .bounds = {10, 18, 220, 16}},
-          {.name = "lbCounter",
+          {.name = fmAbout::lbCounter,
            .kind = Kind::Label,
-           .parent = "gbStatistic",
+           .parent = fmAbout::gbStatistic,
            .caption = std::to_string(starts),
            .bounds = {234, 18, 50, 16}},
-          {.name = "lbTimes", .kind = Kind::Label, .parent = "gbStatistic", .caption = "раз(а)", .bounds = {288, 18, 50, 16}},
-          {.name = "lbSent",
+          {.name = fmAbout::lbTimes, .kind = Kind::Label, .parent = fmAbout::gbStatistic, .caption = "раз(а)", .bounds = {288, 18, 50, 16}},
+          {.name = fmAbout::lbSent,
            .kind = Kind::Label,
-           .parent = "gbStatistic",
+           .parent = fmAbout::gbStatistic,
            .caption = "Всего запросов отправлено:",
            .bounds = {10, 36, 220, 16}},
-          {.name = "lbRS", .kind = Kind::Label, .parent = "gbStatistic", .caption = std::to_string(letters), .bounds = {234, 36, 100, 16}},
-          {.name = "mmLicence", .kind = Kind::Memo, .bounds = {8, 260, 344, 132}, .read_only = true},
+          {.name = fmAbout::lbRS,
+           .kind = Kind::Label,
+           .parent = fmAbout::gbStatistic,
+           .caption = std::to_string(letters),
+           .bounds = {234, 36, 100, 16}},
+          {.name = fmAbout::mmLicence, .kind = Kind::Memo, .bounds = {8, 260, 344, 132}, .read_only = true},
       }};
 }
 
@@ -65,7 +70,7 @@ void TfmAbout::ShowModal(HWND owner) {
 
 // Each text only when its file is there; a missing one leaves its memo empty.
 void TfmAbout::FillMemos() {
-  const std::pair<const char*, const char*> texts[] = {{"mmWelcome", "welcome.txt"}, {"mmLicence", "license.txt"}};
+  const std::pair<const char*, const char*> texts[] = {{fmAbout::mmWelcome, "welcome.txt"}, {fmAbout::mmLicence, "license.txt"}};
   for (const auto& [memo, file] : texts) {
     ui::SetText(ControlHwnd(memo), "");
     const TextFileState state = ReadTextFile(ProgramFile(file), SystemCodec());
@@ -76,7 +81,7 @@ void TfmAbout::FillMemos() {
 }
 
 void TfmAbout::ClearMemos() {
-  for (const char* memo : {"mmWelcome", "mmLicence"}) ui::SetText(ControlHwnd(memo), "");
+  for (const char* memo : {fmAbout::mmWelcome, fmAbout::mmLicence}) ui::SetText(ControlHwnd(memo), "");
 }
 
 // Escape closes the box, as it closes any box that only tells something.

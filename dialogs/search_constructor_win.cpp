@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "dialogs/search_constructor_form.h"
 #include "lang/language.h"
 #include "ui/message_box_win.h"
 #include "ui/message_loop_win.h"
@@ -12,10 +13,15 @@
 namespace qp {
 namespace {
 
-constexpr int kRows = 3;
+using fmSearchConstructor::kRows;
+using ui::Numbered;
+
 constexpr const char* kLabels[kRows] = {"Название:", "Начало ссылки / Ccылка", "Продолжение ссылки"};
 
-std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
+// The edits of the three rows.
+std::string NameEdit() { return Numbered(fmSearchConstructor::Edit, 1); }
+std::string LinkEdit() { return Numbered(fmSearchConstructor::Edit, 2); }
+std::string ContinuationEdit() { return Numbered(fmSearchConstructor::Edit, 3); }
 
 ui::FormDef SearchConstructorDef() {
   using ui::Kind;
@@ -27,14 +33,23 @@ ui::FormDef SearchConstructorDef() {
   auto& c = form.controls;
   for (int n = 1; n <= kRows; ++n) {
     const int top = 10 + (n - 1) * 30;
-    c.push_back({.name = Numbered("Label", n), .kind = Kind::Label, .caption = kLabels[n - 1], .bounds = {8, top + 3, 140, 16}});
-    c.push_back({.name = Numbered("Edit", n), .kind = Kind::Edit, .bounds = {150, top, 202, 22}});
-    c.push_back({.name = Numbered("btPaste", n), .kind = Kind::Button, .caption = "<", .hint = "Вставить", .bounds = {356, top, 26, 22}});
-    c.push_back({.name = Numbered("btClear", n), .kind = Kind::Button, .caption = "X", .hint = "Отчистить", .bounds = {386, top, 26, 22}});
+    c.push_back(
+        {.name = Numbered(fmSearchConstructor::Label, n), .kind = Kind::Label, .caption = kLabels[n - 1], .bounds = {8, top + 3, 140, 16}});
+    c.push_back({.name = Numbered(fmSearchConstructor::Edit, n), .kind = Kind::Edit, .bounds = {150, top, 202, 22}});
+    c.push_back({.name = Numbered(fmSearchConstructor::btPaste, n),
+                 .kind = Kind::Button,
+                 .caption = "<",
+                 .hint = "Вставить",
+                 .bounds = {356, top, 26, 22}});
+    c.push_back({.name = Numbered(fmSearchConstructor::btClear, n),
+                 .kind = Kind::Button,
+                 .caption = "X",
+                 .hint = "Отчистить",
+                 .bounds = {386, top, 26, 22}});
   }
-  c.push_back({.name = "btCreate", .kind = Kind::Button, .caption = "Coздать", .bounds = {150, 98, 84, 25}});
-  c.push_back({.name = "btChange", .kind = Kind::Button, .caption = "Изменить", .bounds = {239, 98, 84, 25}});
-  c.push_back({.name = "btCancel", .kind = Kind::Button, .caption = "Отмена", .bounds = {328, 98, 84, 25}});
+  c.push_back({.name = fmSearchConstructor::btCreate, .kind = Kind::Button, .caption = "Coздать", .bounds = {150, 98, 84, 25}});
+  c.push_back({.name = fmSearchConstructor::btChange, .kind = Kind::Button, .caption = "Изменить", .bounds = {239, 98, 84, 25}});
+  c.push_back({.name = fmSearchConstructor::btCancel, .kind = Kind::Button, .caption = "Отмена", .bounds = {328, 98, 84, 25}});
   return form;
 }
 
@@ -42,14 +57,15 @@ ui::FormDef SearchConstructorDef() {
 
 TfmSearchConstructor::TfmSearchConstructor() : Dialog(SearchConstructorDef()) {
   for (int n = 1; n <= kRows; ++n) {
-    const std::string edit = Numbered("Edit", n);
+    const std::string edit = Numbered(fmSearchConstructor::Edit, n);
     Commands()
-        .On(Numbered("btPaste", n), [this, edit] { ui::SetText(ControlHwnd(edit), ui::ClipboardText(Hwnd())); })
-        .On(Numbered("btClear", n), [this, edit] { ui::SetText(ControlHwnd(edit), ""); });
+        .On(Numbered(fmSearchConstructor::btPaste, n), [this, edit] { ui::SetText(ControlHwnd(edit), ui::ClipboardText(Hwnd())); })
+        .On(Numbered(fmSearchConstructor::btClear, n), [this, edit] { ui::SetText(ControlHwnd(edit), ""); });
   }
-  Commands().On("btCreate", [this] { Finish(Choice::Create); }).On("btChange", [this] { Finish(Choice::Change); }).On("btCancel", [this] {
-    Finish(Choice::Cancel);
-  });
+  Commands()
+      .On(fmSearchConstructor::btCreate, [this] { Finish(Choice::Create); })
+      .On(fmSearchConstructor::btChange, [this] { Finish(Choice::Change); })
+      .On(fmSearchConstructor::btCancel, [this] { Finish(Choice::Cancel); });
 }
 
 TfmSearchConstructor::Result TfmSearchConstructor::Run(HWND owner, const RequestFields& fields) {
@@ -57,15 +73,15 @@ TfmSearchConstructor::Result TfmSearchConstructor::Run(HWND owner, const Request
     return {};
   }
   result_ = {};
-  ui::SetText(ControlHwnd("Edit1"), fields.name);
-  ui::SetText(ControlHwnd("Edit2"), fields.link);
-  ui::SetText(ControlHwnd("Edit3"), fields.continuation);
+  ui::SetText(ControlHwnd(NameEdit()), fields.name);
+  ui::SetText(ControlHwnd(LinkEdit()), fields.link);
+  ui::SetText(ControlHwnd(ContinuationEdit()), fields.continuation);
   ui::CenterWindow(Hwnd(), nullptr);
   running_ = true;
   finished_ = false;
   ShowWindow(Hwnd(), SW_SHOW);
   SetForegroundWindow(Hwnd());
-  SetFocus(ControlHwnd("Edit1"));
+  SetFocus(ControlHwnd(NameEdit()));
   // Showing and activating can run pending messages (the main window's activation does):
   // a button pressed meanwhile has ended the dialog already.
   if (!finished_) ui::RunModal(Hwnd(), owner);
@@ -83,7 +99,7 @@ bool TfmSearchConstructor::OnKeyPreview(const MSG& msg) {
 }
 
 RequestFields TfmSearchConstructor::Fields() const {
-  return {ui::GetText(ControlHwnd("Edit1")), ui::GetText(ControlHwnd("Edit2")), ui::GetText(ControlHwnd("Edit3"))};
+  return {ui::GetText(ControlHwnd(NameEdit())), ui::GetText(ControlHwnd(LinkEdit())), ui::GetText(ControlHwnd(ContinuationEdit()))};
 }
 
 void TfmSearchConstructor::Finish(Choice choice) {

@@ -6,7 +6,9 @@
 #include "base/file_system.h"
 #include "base/working_folder.h"
 #include "lang/language.h"
+#include "organize/history_form.h"
 #include "ui/component_win.h"
+#include "ui/list_view_win.h"
 #include "ui/message_box_win.h"
 #include "ui/placement_win.h"
 #include "ui/text_win.h"
@@ -17,20 +19,24 @@ namespace {
 constexpr int kTimeColumn = 2;
 
 ui::FormDef HistoryFormDef() {
-  return ui::FormDef{.name = "fmHistory",
-                     .title = "История запросов",
-                     .client_width = 680,
-                     .client_height = 320,
-                     .controls = {
-                         {.name = "jvHistory",
-                          .kind = ui::Kind::ListView,
-                          .bounds = {0, 0, 680, 320},
-                          .items = {"Описание", "Строка запроса", "Время", "Сервис", "Кнопка", "Ящик"}},
-                         {.name = "Popup", .kind = ui::Kind::PopupMenu},
-                         {.name = "Change", .kind = ui::Kind::MenuItem, .parent = "Popup", .caption = "Изменить комментарий"},
-                         {.name = "CopyURL", .kind = ui::Kind::MenuItem, .parent = "Popup", .caption = "Копировать строку в поле запроса"},
-                         {.name = "DeleteRecord", .kind = ui::Kind::MenuItem, .parent = "Popup", .caption = "Удалить запись"},
-                     }};
+  return ui::FormDef{
+      .name = "fmHistory",
+      .title = "История запросов",
+      .client_width = 680,
+      .client_height = 320,
+      .controls = {
+          {.name = fmHistory::jvHistory,
+           .kind = ui::Kind::ListView,
+           .bounds = {0, 0, 680, 320},
+           .items = {"Описание", "Строка запроса", "Время", "Сервис", "Кнопка", "Ящик"}},
+          {.name = fmHistory::Popup, .kind = ui::Kind::PopupMenu},
+          {.name = fmHistory::Change, .kind = ui::Kind::MenuItem, .parent = fmHistory::Popup, .caption = "Изменить комментарий"},
+          {.name = fmHistory::CopyURL,
+           .kind = ui::Kind::MenuItem,
+           .parent = fmHistory::Popup,
+           .caption = "Копировать строку в поле запроса"},
+          {.name = fmHistory::DeleteRecord, .kind = ui::Kind::MenuItem, .parent = fmHistory::Popup, .caption = "Удалить запись"},
+      }};
 }
 
 // The system's date order and day-half names, to read the "Время" column as moments.
@@ -56,9 +62,9 @@ TfmHistory::TfmHistory(HWND owner, std::function<void(const std::string&)> copy_
     };
   };
   Commands()
-      .On("Change", on_selected(&TfmHistory::ChangeClick))
-      .On("CopyURL", on_selected(&TfmHistory::CopyURLClick))
-      .On("DeleteRecord", on_selected(&TfmHistory::DeleteRecordClick));
+      .On(fmHistory::Change, on_selected(&TfmHistory::ChangeClick))
+      .On(fmHistory::CopyURL, on_selected(&TfmHistory::CopyURLClick))
+      .On(fmHistory::DeleteRecord, on_selected(&TfmHistory::DeleteRecordClick));
 }
 
 void TfmHistory::ShowWindow() {
@@ -80,23 +86,13 @@ void TfmHistory::Reload() {
 // shows the start of a long text), every command reads the records.
 void TfmHistory::Fill() {
   const std::vector<HistoryRecord>& rows = rows_.Rows();
-  HWND list = List();
-  ui::FrozenDrawing frozen(list);
-  ListView_DeleteAllItems(list);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    for (size_t column = 0; column < kHistoryFieldCount; ++column) {  // extra fields of damaged lines have no column
-      std::wstring text = ui::Widen(rows[i].Field(column));
-      LVITEMW item{};
-      item.iItem = static_cast<int>(i);
-      item.iSubItem = static_cast<int>(column);
-      item.mask = LVIF_TEXT;
-      item.pszText = text.data();
-      if (column == 0) {
-        ListView_InsertItem(list, &item);
-      } else {
-        ListView_SetItemText(list, static_cast<int>(i), static_cast<int>(column), text.data());
-      }
-    }
+  ui::FrozenDrawing frozen(List());
+  ui::ListView list(List());
+  list.Clear();
+  for (const HistoryRecord& row : rows) {
+    std::vector<std::string> cells;  // extra fields of damaged lines have no column
+    for (size_t column = 0; column < kHistoryFieldCount; ++column) cells.push_back(row.Field(column));
+    list.AddRow(cells);
   }
 }
 
@@ -109,18 +105,18 @@ bool TfmHistory::ClearAll() {
   return true;
 }
 
-int TfmHistory::FirstSelected() const { return ListView_GetNextItem(List(), -1, LVNI_SELECTED); }
+int TfmHistory::FirstSelected() const { return ui::ListView(List()).FirstSelected(); }
 
 void TfmHistory::ChangeClick(int row) {
   SetFocus(List());
-  ListView_EditLabel(List(), row);
+  ui::ListView(List()).EditLabel(row);
 }
 
 void TfmHistory::CopyURLClick(int row) { copy_(Rows().at(static_cast<size_t>(row)).request); }
 
 void TfmHistory::DeleteRecordClick(int row) {
   rows_.Delete(static_cast<size_t>(row));
-  ListView_DeleteItem(List(), row);
+  ui::ListView(List()).DeleteRow(row);
 }
 
 // Only a window with changes rewrites the file, merged with the letters logged meanwhile.
@@ -146,7 +142,7 @@ LRESULT TfmHistory::OnNotify(ui::Component& /*component*/, NMHDR& header) {
     case NM_RCLICK: {
       POINT at;
       GetCursorPos(&at);
-      TrackPopupMenu(SubmenuOf("Popup"), TPM_RIGHTBUTTON, at.x, at.y, 0, Hwnd(), nullptr);
+      TrackPopupMenu(SubmenuOf(fmHistory::Popup), TPM_RIGHTBUTTON, at.x, at.y, 0, Hwnd(), nullptr);
       return 0;
     }
     case NM_DBLCLK:

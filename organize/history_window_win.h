@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "organize/history.h"
+#include "organize/history_form.h"
 #include "ui/window_win.h"
 
 namespace qp {
@@ -35,7 +36,7 @@ class TfmHistory final : public ui::Window {
   void Fill();
   void Save();
   int FirstSelected() const;
-  HWND List() const { return ControlHwnd("jvHistory"); }
+  HWND List() const { return ControlHwnd(fmHistory::jvHistory); }
 
   HWND owner_;
   std::function<void(const std::string&)> copy_;

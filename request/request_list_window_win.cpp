@@ -10,6 +10,7 @@
 #include "base/settings_schema.h"
 #include "base/working_folder.h"
 #include "lang/language.h"
+#include "request/request_list_form.h"
 #include "request/request_lists.h"
 #include "ui/message_box_win.h"
 #include "ui/message_loop_win.h"
@@ -24,30 +25,32 @@ constexpr char kListFile[] = "list.txt";
 
 ui::FormDef RequestList2Def() {
   using ui::Kind;
-  return ui::FormDef{
-      .name = "fmRequestList2",
-      .title = "Лист запросов 2",
-      .client_width = 420,
-      .client_height = 330,
-      .controls = {
-          {.name = "Memo1", .kind = Kind::Memo, .bounds = {4, 4, 412, 260}},
-          // Scratch space while importing: never shown.
-          {.name = "Memo2", .kind = Kind::Memo, .bounds = {4, 4, 10, 10}, .visible = false},
-          {.name = "bbImport",
-           .kind = Kind::Button,
-           .caption = "&Импорт/Загрузить",
-           .hint = "Импортировать ссылки из любого файла",
-           .bounds = {4, 270, 132, 25}},
-          {.name = "bbCopy",
-           .kind = Kind::Button,
-           .caption = "&Копировать",
-           .hint = "Копировать выделение в строку запроса",
-           .bounds = {140, 270, 90, 25}},
-          {.name = "bbSave", .kind = Kind::Button, .caption = "&Сохранить", .bounds = {234, 270, 90, 25}},
-          {.name = "bbClear", .kind = Kind::Button, .caption = "&Очистить", .bounds = {328, 270, 88, 25}},
-          {.name = "cbAutoSave", .kind = Kind::CheckBox, .caption = "Автосохранение/Автозагрузка листа", .bounds = {4, 302, 300, 20}},
-          {.name = "bbExit", .kind = Kind::Button, .caption = "&Выход", .bounds = {328, 300, 88, 25}},
-      }};
+  return ui::FormDef{.name = "fmRequestList2",
+                     .title = "Лист запросов 2",
+                     .client_width = 420,
+                     .client_height = 330,
+                     .controls = {
+                         {.name = fmRequestList2::Memo1, .kind = Kind::Memo, .bounds = {4, 4, 412, 260}},
+                         // Scratch space while importing: never shown.
+                         {.name = fmRequestList2::Memo2, .kind = Kind::Memo, .bounds = {4, 4, 10, 10}, .visible = false},
+                         {.name = fmRequestList2::bbImport,
+                          .kind = Kind::Button,
+                          .caption = "&Импорт/Загрузить",
+                          .hint = "Импортировать ссылки из любого файла",
+                          .bounds = {4, 270, 132, 25}},
+                         {.name = fmRequestList2::bbCopy,
+                          .kind = Kind::Button,
+                          .caption = "&Копировать",
+                          .hint = "Копировать выделение в строку запроса",
+                          .bounds = {140, 270, 90, 25}},
+                         {.name = fmRequestList2::bbSave, .kind = Kind::Button, .caption = "&Сохранить", .bounds = {234, 270, 90, 25}},
+                         {.name = fmRequestList2::bbClear, .kind = Kind::Button, .caption = "&Очистить", .bounds = {328, 270, 88, 25}},
+                         {.name = fmRequestList2::cbAutoSave,
+                          .kind = Kind::CheckBox,
+                          .caption = "Автосохранение/Автозагрузка листа",
+                          .bounds = {4, 302, 300, 20}},
+                         {.name = fmRequestList2::bbExit, .kind = Kind::Button, .caption = "&Выход", .bounds = {328, 300, 88, 25}},
+                     }};
 }
 
 // The file chosen in the system's open or save dialog; "" when none was.
@@ -71,11 +74,11 @@ std::string ChooseFile(HWND owner, bool save) {
 TfmRequestList2::TfmRequestList2(std::function<void(const std::string&)> set_request_line, IniFile& settings)
     : Window(RequestList2Def()), set_request_line_(std::move(set_request_line)), settings_(settings) {
   Commands()
-      .On("bbImport", [this] { bbImportClick(); })
-      .On("bbCopy", [this] { bbCopyClick(); })
-      .On("bbSave", [this] { bbSaveClick(); })
-      .On("bbClear", [this] { bbClearClick(); })
-      .On("bbExit", [this] { PostMessageW(Hwnd(), WM_CLOSE, 0, 0); });
+      .On(fmRequestList2::bbImport, [this] { bbImportClick(); })
+      .On(fmRequestList2::bbCopy, [this] { bbCopyClick(); })
+      .On(fmRequestList2::bbSave, [this] { bbSaveClick(); })
+      .On(fmRequestList2::bbClear, [this] { bbClearClick(); })
+      .On(fmRequestList2::bbExit, [this] { PostMessageW(Hwnd(), WM_CLOSE, 0, 0); });
 }
 
 bool TfmRequestList2::CreateHidden(HWND owner) {
@@ -103,10 +106,12 @@ void TfmRequestList2::ShowListModal() {
 
 void TfmRequestList2::OnShow() {
   TranslateToCurrentLanguage(*this);
-  if (ReadFlagSetting(settings_, setting::kAutoLoadList)) Find("cbAutoSave")->SetChecked(true);
+  if (ReadFlagSetting(settings_, setting::kAutoLoadList)) Get(fmRequestList2::cbAutoSave).SetChecked(true);
 }
 
-void TfmRequestList2::SetLines(const std::vector<std::string>& lines) { ui::SetText(ControlHwnd("Memo1"), JoinLines(lines, true)); }
+void TfmRequestList2::SetLines(const std::vector<std::string>& lines) {
+  ui::SetText(ControlHwnd(fmRequestList2::Memo1), JoinLines(lines, true));
+}
 
 void TfmRequestList2::Append(const std::string& line) {
   std::vector<std::string> lines = Entries();
@@ -139,7 +144,7 @@ void TfmRequestList2::LoadListFile() {
     return;
   }
   list_file_unread_ = false;
-  ui::SetText(ControlHwnd("Memo1"), state.text.utf8);
+  ui::SetText(ControlHwnd(fmRequestList2::Memo1), state.text.utf8);
 }
 
 void TfmRequestList2::SaveTo(const std::string& file, bool as_it_is) {
@@ -156,12 +161,12 @@ void TfmRequestList2::bbImportClick() {
 
 void TfmRequestList2::bbClearClick() {
   SetLines({});
-  ui::SetText(ControlHwnd("Memo2"), "");
+  ui::SetText(ControlHwnd(fmRequestList2::Memo2), "");
 }
 
 void TfmRequestList2::bbCopyClick() {
-  HWND memo = ControlHwnd("Memo1");
-  const auto [start, end] = Get("Memo1").GetSelection();
+  HWND memo = ControlHwnd(fmRequestList2::Memo1);
+  const auto [start, end] = Get(fmRequestList2::Memo1).GetSelection();
   if (end > start) {
     const std::wstring all = ui::Widen(ui::GetText(memo));
     set_request_line_(ui::Narrow(std::wstring_view(all).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
@@ -178,7 +183,7 @@ void TfmRequestList2::bbSaveClick() {
 LRESULT TfmRequestList2::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {
     case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE && Find("cbAutoSave")->Checked() && Entries().empty()) LoadListFile();
+      if (LOWORD(wparam) != WA_INACTIVE && Get(fmRequestList2::cbAutoSave).Checked() && Entries().empty()) LoadListFile();
       break;
     case WM_DROPFILES: {
       // The first dropped file is imported; the others of the same drop are ignored.
@@ -189,14 +194,14 @@ LRESULT TfmRequestList2::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     }
     case WM_CLOSE:
-      if (Find("cbAutoSave")->Checked()) {
+      if (Get(fmRequestList2::cbAutoSave).Checked()) {
         if (list_file_unread_) {
           LogError("Not saved, it could not be loaded : " + ProgramFile(kListFile));
         } else {
           SaveTo(ProgramFile(kListFile), true);
         }
       }
-      WriteFlagSetting(settings_, setting::kAutoLoadList, Find("cbAutoSave")->Checked());
+      WriteFlagSetting(settings_, setting::kAutoLoadList, Get(fmRequestList2::cbAutoSave).Checked());
       ShowWindow(Hwnd(), SW_HIDE);
       return 0;
     default: break;

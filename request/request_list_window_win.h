@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
+#include "request/request_list_form.h"
 #include "ui/window_win.h"
 
 namespace qp {
@@ -20,7 +21,7 @@ class TfmRequestList2 final : public ui::Window {
   bool CreateHidden(HWND owner);
   void ShowList();       // not modal
   void ShowListModal();  // until the window is closed
-  std::vector<std::string> Entries() { return Find("Memo1")->Lines(); }
+  std::vector<std::string> Entries() { return Get(fmRequestList2::Memo1).Lines(); }
   void Append(const std::string& line);
   // Adds the addresses of a file (UTF-8 path) to the list and puts the last entry into
   // the request line.

@@ -9,9 +9,6 @@
 
 namespace qp::ui {
 
-// The name of member n of a numbered family of controls or menu entries ("bb" 3: "bb3").
-inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
-
 enum class Kind {
   Label,
   Button,
@@ -72,6 +69,9 @@ struct ControlDef {
   bool password = false;   // an edit that shows "*"
   bool read_only = false;  // an edit that takes no typing; a combo box that only offers its items
 };
+
+// The name of member n of a numbered family of components ("bb" and 3 give "bb3").
+inline std::string Numbered(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
 struct FormDef {
   std::string name;   // "fmMain"; the window class is "T" + name
