@@ -32,109 +32,81 @@ constexpr const char* kPlainSwitches[] = {fmMain::miAutoON,    fmMain::miAddClip
 
 }  // namespace
 
+// Commands that open a box, a dialog or a menu, or wait (a run, a grab), are modal: an exit
+// asked for meanwhile follows once they have returned.
 void TfmMain::BindCommands() {
   using namespace fmMain;
   ui::Commands& c = Commands();
+  c.UseGuard(modal_);
   c.OnNotify(cbComboBox, [this](int code) { request_line_.Notify(code); })
       .OnLabel(lbEncode, [this] { request_line_.Encode(); })
       .OnLabel(lbDecode, [this] { request_line_.Decode(); })
       .OnLabel(lbAdd, [this] { lbAddClick(); })
       .OnLabel(lbList, [this] { lists_.ShowList2(); })
-      .OnLabel(lbFavorites, [this] { browser_links_.lbFavoritesClick(ControlHwnd(fmMain::lbFavorites)); })
-      .OnLabel(lbHookURL,
-               [this] {
-                 browser_links_.lbHookURLClick();
-                 FinishPendingExit();
-               })
-      .OnEach(lb, 1, 3,
-              [this](int n, int code) {
-                if (code == ui::Commands::kClicked) mailbox_.Click(n);
-              })
-      .OnEach(bb, 1, 22,
-              [this](int n, int code) {
-                if (code == BN_CLICKED) bbClick(n);
-              })
-      .On(sbGO, [this] { PressAutomaticButton(); })
+      .OnLabelModal(lbFavorites, [this] { browser_links_.lbFavoritesClick(ControlHwnd(fmMain::lbFavorites)); })
+      .OnLabelModal(lbHookURL, [this] { browser_links_.lbHookURLClick(); })
+      .OnEachModal(lb, 1, 3,
+                   [this](int n, int code) {
+                     if (code == ui::Commands::kClicked) mailbox_.Click(n);
+                   })
+      .OnEachModal(bb, 1, 22,
+                   [this](int n, int code) {
+                     if (code == BN_CLICKED) bbClick(n);
+                   })
+      .OnModal(sbGO, [this] { PressAutomaticButton(); })
       .On(btCsend, [this] { dispatcher_->Cancel(); })
-      .OnEach(miEmail, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
-      .OnEach(mi2Email, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
+      .OnEachModal(miEmail, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
+      .OnEachModal(mi2Email, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
       .On(miExit, [this] { miExitClick(); })
       .On(miExitQuillpost, [this] { miExitClick(); })
       .OnEach(miLang, 1, kLanguageCount, [this](int n, int) { miLangClick(n - 1); })
       .OnEach(mi, 1, kRequestButtonCount, [this](int n, int) { buttons_.ChooseAutomatic(n); })
       .On(miMonitorClipboard, [this] { monitor_switch_.Toggle(); })
       .On(miMonitorclipboard2, [this] { monitor_switch_.Toggle(); })
-      .On(miproxy, [this] { proxy_->Toggle(); })
-      .On(miProxy2, [this] { proxy_->Toggle(); })
+      .OnModal(miproxy, [this] { proxy_->Toggle(); })
+      .OnModal(miProxy2, [this] { proxy_->Toggle(); })
       .On(miRQList1, [this] { lists_.List1Click(); })
       .On(miRQList2, [this] { lists_.List2Click(); })
       .On(miRequestList2, [this] { lists_.List2Click(); })
-      .On(miRequestList, [this] { lists_.ShowList2Modal(); })
-      .On(miRequestHistory, [this] { miRequestHistoryClick(); })
-      .On(miClearHistory, [this] { ClearHistoryClick(false); })
-      .On(miClearInputHistory, [this] { ClearHistoryClick(true); })
-      .On(miCounterSet, [this] { miCounterSetClick(); })
+      .OnModal(miRequestList, [this] { lists_.ShowList2Modal(); })
+      .OnModal(miRequestHistory, [this] { miRequestHistoryClick(); })
+      .OnModal(miClearHistory, [this] { ClearHistoryClick(false); })
+      .OnModal(miClearInputHistory, [this] { ClearHistoryClick(true); })
+      .OnModal(miCounterSet, [this] { miCounterSetClick(); })
       .On(miCounterReset, [this] { counter_.Reset(); })
-      .On(miSendRequestList, [this] { lists_.WithList1([this] { StartDispatch(buttons_.PopupButton()); }); })
-      .On(miHelpPopUp, [this] { StartDispatch(buttons_.PopupButton(), true); })
+      .OnModal(miSendRequestList, [this] { lists_.WithList1([this] { StartDispatch(buttons_.PopupButton()); }); })
+      .OnModal(miHelpPopUp, [this] { StartDispatch(buttons_.PopupButton(), true); })
       .On(miInsertCategory, [this] { bookmarks_.miInsertCategoryClick(); })
       .On(miAddCategory, [this] { bookmarks_.miAddCategoryClick(); })
       .On(miAddSubCategory, [this] { bookmarks_.miAddSubCategoryClick(); })
       .On(miRenameRequest, [this] { bookmarks_.miRenameRequestClick(); })
-      .On(miDeleteRequest, [this] { bookmarks_.miDeleteRequestClick(); })
+      .OnModal(miDeleteRequest, [this] { bookmarks_.miDeleteRequestClick(); })
+      .OnModal(miAddRequest, [this] { bookmarks_.miAddRequestClick(); })
+      .OnModal(miEditRequest, [this] { bookmarks_.miEditRequestClick(); })
+      .OnLabelModal(lbAddToFavorites, [this] { bookmarks_.lbAddToFavoritesClick(); })
       .On(miStayOnTop, [this] { presentation_.miStayOnTopClick(); })
       .On(miSugar, [this] { presentation_.miSugarClick(); })
-      .On(miTransp, [this] { presentation_.miTranspClick(); })
+      .OnModal(miTransp, [this] { presentation_.miTranspClick(); })
       .On(miHideWhenDone1, [this] { presentation_.miHideWhenDone1Click(); })
       .On(miHideWhenDone2, [this] { presentation_.miHideWhenDone1Click(); })
       .On(miShow, [this] { miShowClick(); })
       .On(miMinimize, [this] { miMinimizeClick(); })
       .On(miHide, [this] { tray_.HideToTray(); })
-      .On(miHelpContens, [this] { miHelpContensClick(); })
-      .On(miHelp2, [this] { miHelpContensClick(); })
-      .On(miBugsandquestions, [this] { miBugsandquestionsClick(); })
-      .On(miAbout, [this] { About1Click(); })
-      .On(miEdit_www4mail_list, [] { OpenListFile("www4mail.ini"); })
-      .On(miEdit_www2mail_list, [] { OpenListFile("www2mail.ini"); })
-      .On(miEdit_www2mail_commands, [] { OpenListFile("commands.ini"); })
-      .On(miEdit_www2mail_endings, [] { OpenListFile("attr.ini"); })
-      .On(miEditButtonSettings,
-          [this] {
-            EditButton(buttons_.PopupButton());
-            FinishPendingExit();
-          })
-      .OnEach(miRQ, 1, kSearchButton2,
-              [this](int n, int) {
-                EditButton(n);
-                FinishPendingExit();
-              })
-      .On(miFill_Language, [this] { miFill_LanguageClick(); })
-      .On(miWizardRun,
-          [this] {
-            miWizardRunClick();
-            FinishPendingExit();
-          })
-      .On(miProgramSettings, [this] {
-        miProgramSettingsClick();
-        FinishPendingExit();
-      });
+      .OnModal(miHelpContens, [this] { miHelpContensClick(); })
+      .OnModal(miHelp2, [this] { miHelpContensClick(); })
+      .OnModal(miBugsandquestions, [this] { miBugsandquestionsClick(); })
+      .OnModal(miAbout, [this] { About1Click(); })
+      // The shell tells of a missing file or editor in a box of its own.
+      .OnModal(miEdit_www4mail_list, [] { OpenListFile("www4mail.ini"); })
+      .OnModal(miEdit_www2mail_list, [] { OpenListFile("www2mail.ini"); })
+      .OnModal(miEdit_www2mail_commands, [] { OpenListFile("commands.ini"); })
+      .OnModal(miEdit_www2mail_endings, [] { OpenListFile("attr.ini"); })
+      .OnModal(miEditButtonSettings, [this] { EditButton(buttons_.PopupButton()); })
+      .OnEachModal(miRQ, 1, kSearchButton2, [this](int n, int) { EditButton(n); })
+      .OnModal(miFill_Language, [this] { miFill_LanguageClick(); })
+      .OnModal(miWizardRun, [this] { miWizardRunClick(); })
+      .OnModal(miProgramSettings, [this] { miProgramSettingsClick(); });
   for (const ViewMode mode : kViewModes) c.On(std::string(ViewModeEntry(mode)), [this, mode] { presentation_.ViewModeClick(mode); });
-  // The search constructor waits in a loop of its own: an exit asked for meanwhile follows
-  // once it has closed.
-  c.On(miAddRequest,
-       [this] {
-         bookmarks_.miAddRequestClick();
-         FinishPendingExit();
-       })
-      .On(miEditRequest,
-          [this] {
-            bookmarks_.miEditRequestClick();
-            FinishPendingExit();
-          })
-      .OnLabel(lbAddToFavorites, [this] {
-        bookmarks_.lbAddToFavoritesClick();
-        FinishPendingExit();
-      });
   for (const char* entry : kPlainSwitches) {
     c.On(entry, [this, entry] {
       ui::Component& item = Get(entry);
@@ -142,7 +114,7 @@ void TfmMain::BindCommands() {
     });
   }
   for (int i = 0; i < static_cast<int>(std::size(kFixedRequests)); ++i) {
-    c.On(kFixedRequests[i], [this, i] { FixedRequestClick(kFirstFixedRequest + i); });
+    c.OnModal(kFixedRequests[i], [this, i] { FixedRequestClick(kFirstFixedRequest + i); });
   }
 }
 

@@ -13,7 +13,6 @@
 #include "base/file_io.h"
 #include "base/integer_text.h"
 #include "base/process.h"
-#include "base/scope_guard.h"
 #include "base/settings_schema.h"
 #include "base/status_line.h"
 #include "base/working_folder.h"
@@ -50,7 +49,8 @@ TfmMain::TfmMain(std::string folder, std::string argument)
       mailbox_(*this, settings_),
       lists_(*this, settings_, [this](const std::string& text) { request_line_.SetText(text); }),
       browser_links_({*this, request_line_, lists_, [this] { return Get(fmMain::miAutoDecodeUrl).Checked(); },
-                      [this] { return ReadSetting(settings_, setting::kBrowser); }, [this] { return pending_exit_ != PendingExit::None; }},
+                      [this] { return ReadSetting(settings_, setting::kBrowser); },
+                      [this] { return modal_.Pending() != ui::ModalGuard::Ending::None; }},
                      kLinkArrived),
       bookmarks_({*this, request_line_, lists_,
                   [this](const std::string& prefix, const std::string& suffix) {
@@ -64,7 +64,9 @@ TfmMain::TfmMain(std::string folder, std::string argument)
           [this] {
             return ClipboardMonitor::Context{monitor_switch_.On(), request_line_.Text(), Get(fmMain::miAutoDecodeUrl).Checked()};
           },
-          [this](const std::string& address) { intake_->Push(address); }) {
+          [this](const std::string& address) { intake_->Push(address); }),
+      modal_([this] { return (dispatcher_ && dispatcher_->Running()) || browser_links_.Grabbing() || bookmarks_.DialogOpen(); },
+             [this](ui::ModalGuard::Ending ending) { ending == ui::ModalGuard::Ending::Exit ? Exit() : void(EndSession()); }) {
   BindCommands();
 }
 
@@ -165,8 +167,8 @@ void TfmMain::TickLanguageItem() {
 void TfmMain::FormActivate() {
   // A box shown from these steps (proxy restore, a failed profile) re-activates the window
   // when it closes; the steps must not start again inside themselves.
-  if (activating_) return;
-  FlagScope activating(activating_);
+  const ui::ModalGuard::Scope activating = modal_.Enter("FormActivate");
+  if (!activating) return;
   try {
     if (!first_activation_done_) FirstActivation();
     buttons_.Load();
@@ -217,14 +219,17 @@ void TfmMain::CheckRequestListDelay() {
   if (int32_t value = 0; !ParseInteger(delay, value)) LogError("Error : " + NotAnIntegerMessage(delay));
 }
 
+// Also reached outside the command table (Enter in the request line, a captured address,
+// the mini window): the run is a wait of its own.
 void TfmMain::StartDispatch(int number, bool help_request) {
+  const ui::ModalGuard::Scope run = modal_.Enter("StartDispatch");
+  if (!run) return;  // the dispatcher refuses a second run anyway
   try {
     dispatcher_->DispatchRequest(number, help_request);
   } catch (const std::exception& e) {
     // The run has ended; its buttons and profile are back. Tell the user what stopped it.
-    if (pending_exit_ == PendingExit::None) ui::ShowMessage(Hwnd(), e.what(), MB_ICONERROR | MB_OK);
+    if (modal_.Pending() == ui::ModalGuard::Ending::None) ui::ShowMessage(Hwnd(), e.what(), MB_ICONERROR | MB_OK);
   }
-  FinishPendingExit();
 }
 
 // A new request: the last one's status and progress go.
@@ -269,12 +274,8 @@ bool TfmMain::FormClose() {
 void TfmMain::miExitClick() { Exit(); }
 
 void TfmMain::Exit() {
-  if (Busy()) {
-    // A run or a grab is below us on the stack, in the middle of an exchange or a wait: it
-    // is told to stop, and the exit follows once it has.
-    if (pending_exit_ == PendingExit::None) pending_exit_ = PendingExit::Exit;
-    if (dispatcher_->Running()) dispatcher_->Cancel();
-    bookmarks_.CloseDialog();
+  if (modal_.Defer(ui::ModalGuard::Ending::Exit)) {
+    StopWaits();
     return;
   }
   SaveProgramState();
@@ -285,10 +286,8 @@ bool TfmMain::EndSession() {
   // The session ends now: nothing is saved, but the browser gets its own proxy setting
   // back, and a run under way stops before the window goes.
   proxy_->RestoreBrowserAtExit();
-  if (Busy()) {
-    pending_exit_ = PendingExit::EndSession;
-    if (dispatcher_->Running()) dispatcher_->Cancel();
-    bookmarks_.CloseDialog();
+  if (modal_.Defer(ui::ModalGuard::Ending::EndSession)) {
+    StopWaits();
     return true;
   }
   clipboard_.Leave();
@@ -296,12 +295,13 @@ bool TfmMain::EndSession() {
   return true;
 }
 
-bool TfmMain::Busy() const { return dispatcher_->Running() || browser_links_.Grabbing() || bookmarks_.DialogOpen(); }
-
-void TfmMain::FinishPendingExit() {
-  const PendingExit pending = std::exchange(pending_exit_, PendingExit::None);
-  if (pending == PendingExit::Exit) Exit();
-  if (pending == PendingExit::EndSession) EndSession();
+// A wait is below us on the stack, in the middle of an exchange or a modal window: it is
+// told to stop (the run cancelled, the windows closed as cancelled), and the ending follows
+// once it has returned.
+void TfmMain::StopWaits() {
+  if (dispatcher_->Running()) dispatcher_->Cancel();
+  bookmarks_.CloseDialog();
+  ui::EndModalRuns();
 }
 
 void TfmMain::SaveProgramState() {
@@ -339,10 +339,10 @@ void TfmMain::miMinimizeClick() {
   if (!mini_) {
     mini_ = std::make_unique<TfmMiniQPT>(
         TfmMiniQPT::Parts{[this](const std::string& text) { request_line_.SetText(text); }, [this] { PressAutomaticButton(); },
-                          [this] {
-                            std::optional<std::string> address = browser_links_.GrabBrowserAddress();
-                            FinishPendingExit();
-                            return address;
+                          [this]() -> std::optional<std::string> {
+                            const ui::ModalGuard::Scope grab = modal_.Enter("lbHookURL");
+                            if (!grab) return std::nullopt;  // a grab already waits
+                            return browser_links_.GrabBrowserAddress();
                           },
                           [this] { return Get(fmMain::cbComboBox).Lines(); }, [this] { return Get(fmMain::miSugar).Checked(); },
                           [this] {

@@ -25,6 +25,7 @@
 #include "request/compose.h"
 #include "request/dispatch.h"
 #include "ui/menu_switch.h"
+#include "ui/modal_guard.h"
 #include "ui/window_win.h"
 
 namespace qp {
@@ -67,13 +68,12 @@ class TfmMain final : public ui::Window {
   bool FormClose();  // false when the window must stay
   void FormDestroy();
   void SaveProgramState();
-  // The ways out. A run under way is cancelled first and the step waits until it has
-  // unwound: nothing may take away what a running exchange uses.
+  // The ways out. Inside a wait (modal_) a run under way is cancelled and the modal
+  // windows close first, and the step follows once the wait has returned: nothing may take
+  // away what a running exchange or an open window uses.
   void Exit();
   bool EndSession();
-  void FinishPendingExit();
-  // Something below on the stack waits (a run, a grab): an exit must wait for it.
-  bool Busy() const;
+  void StopWaits();
 
   // The command table (main_commands_win.cpp).
   void BindCommands();
@@ -107,10 +107,8 @@ class TfmMain final : public ui::Window {
   SavedState state_;  // as read at start; the close writer updates and writes it
   RequestCounter counter_;
   std::string search_prefix_, search_suffix_;  // set by the bookmark tree's search entries
-  bool activating_ = false;                    // FormActivate is running
   bool first_activation_done_ = false;
   bool close_to_tray_ = false;
-  enum class PendingExit { None, Exit, EndSession } pending_exit_ = PendingExit::None;
   std::string help_file_;
 
   // The parts, in the order they are made; those that need the window's handle are made
@@ -125,6 +123,8 @@ class TfmMain final : public ui::Window {
   TrayIcon tray_;
   ui::MenuSwitch monitor_switch_;
   ClipboardMonitor clipboard_;
+  // The waits below on the stack: modal commands, activation, runs, grabs.
+  ui::ModalGuard modal_;
   std::unique_ptr<IntakeQueue> intake_;
   std::unique_ptr<ProxyMode> proxy_;
   std::unique_ptr<MainDispatchHost> host_;

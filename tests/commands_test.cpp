@@ -1,5 +1,6 @@
 // Command tables, lookups that must not miss, and switches shown by two menu entries: a
-// name the window does not declare fails at once instead of reading as "off".
+// name the window does not declare fails at once instead of reading as "off"; modal
+// commands as waits that keep an ending asked for meanwhile.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -47,6 +48,82 @@ TEST(Commands, ANameTheWindowDoesNotDeclareOrTwoHandlersForOneNameFailWhenBound)
   ui::Commands twice;
   twice.On("miOn", [] {}).On("miOn", [] {});
   EXPECT_THROW(twice.Bind(form), std::logic_error);
+}
+
+// A window's waits as the main window has them: an ending asked for inside one is kept
+// until the last has returned, then ends the window (here: recorded).
+struct Waits {
+  bool other = false;  // a run the window keeps itself
+  std::vector<ui::ModalGuard::Ending> finished;
+  ui::ModalGuard guard{[this] { return other; }, [this](ui::ModalGuard::Ending ending) { finished.push_back(ending); }};
+};
+using Ending = ui::ModalGuard::Ending;
+
+TEST(ModalGuard, AnEndingWaitsForTheOutermostWaitAndAnEndOfSessionOutranksAnExit) {
+  Waits w;
+  EXPECT_FALSE(w.guard.Defer(Ending::Exit));  // nothing waits: the window ends now
+  {
+    const ui::ModalGuard::Scope outer = w.guard.Enter("miProgramSettings");
+    {
+      const ui::ModalGuard::Scope inner = w.guard.Enter("StartDispatch");
+      EXPECT_TRUE(w.guard.Defer(Ending::Exit));
+      EXPECT_TRUE(w.guard.Defer(Ending::EndSession));
+      EXPECT_TRUE(w.guard.Defer(Ending::Exit));
+    }
+    EXPECT_TRUE(w.finished.empty());
+    EXPECT_EQ(w.guard.Pending(), Ending::EndSession);
+  }
+  EXPECT_EQ(w.finished, std::vector<Ending>{Ending::EndSession});
+  EXPECT_EQ(w.guard.Pending(), Ending::None);
+  w.other = true;  // a run outside any scope still holds the ending back
+  EXPECT_TRUE(w.guard.Defer(Ending::Exit));
+  EXPECT_TRUE(w.guard.Busy());
+}
+
+TEST(ModalGuard, AWaitIsNotEnteredAgainInsideItselfButOthersNest) {
+  Waits w;
+  const ui::ModalGuard::Scope first = w.guard.Enter("FormActivate");
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(w.guard.Enter("FormActivate"));
+  EXPECT_TRUE(w.guard.Enter("lbHookURL"));
+  EXPECT_TRUE(w.guard.Busy());
+}
+
+TEST(Commands, AModalCommandRunsAsAWaitOnceAtATimeAndTheEndingFollowsItsReturn) {
+  test::MemoryForm form(Menus());
+  Waits w;
+  ui::Commands commands;
+  int runs = 0;
+  commands.UseGuard(w.guard);
+  commands.On("miOn", [&] { EXPECT_FALSE(w.guard.Busy()); }).OnEachModal("bb", 1, 3, [&](int n, int) {
+    ++runs;
+    EXPECT_TRUE(w.guard.Busy());
+    EXPECT_TRUE(commands.Run(1 + n, 0));  // itself again, from inside its wait: refused
+    EXPECT_TRUE(w.guard.Defer(Ending::Exit));
+    EXPECT_TRUE(w.finished.empty()) << "ended inside the command";
+  });
+  commands.Bind(form);
+  commands.Run(0, 0);
+  commands.Run(3, 0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(w.finished, std::vector<Ending>{Ending::Exit});
+  std::vector<std::string> stood_in;
+  commands.ReplaceModalHandlers([&](const std::string& name) {
+    stood_in.push_back(name);
+    EXPECT_TRUE(w.guard.Busy());
+  });
+  commands.Run(4, 0);
+  commands.Run(0, 0);
+  EXPECT_EQ(stood_in, std::vector<std::string>{"bb3"});
+  EXPECT_EQ(commands.Listing()[0], (std::pair<std::string, bool>{"miOn", false}));
+  EXPECT_EQ(commands.Listing()[1], (std::pair<std::string, bool>{"bb1", true}));
+}
+
+TEST(Commands, AModalCommandWithoutAGuardFailsWhenBound) {
+  test::MemoryForm form(Menus());
+  ui::Commands commands;
+  commands.OnModal("miOn", [] {});
+  EXPECT_THROW(commands.Bind(form), std::logic_error);
 }
 
 TEST(FormLookup, GetFailsLoudlyWhereFindAnswersNothing) {

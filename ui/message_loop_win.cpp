@@ -1,9 +1,20 @@
 // The message loops outside the main one.
 #include "ui/message_loop_win.h"
 
+#include <vector>
+
 #include "ui/window_win.h"
 
 namespace qp::ui {
+namespace {
+
+// The windows RunModal shows now, the innermost last.
+std::vector<HWND>& ModalWindows() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
+}  // namespace
 
 void PumpMessages() {
   MSG msg;
@@ -20,6 +31,7 @@ void PumpMessages() {
 }
 
 void RunModal(HWND window, HWND owner) {
+  ModalWindows().push_back(window);
   EnableWindow(owner, FALSE);
   MSG msg{};
   while (IsWindow(window) && IsWindowVisible(window) && GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -28,9 +40,26 @@ void RunModal(HWND window, HWND owner) {
       DispatchMessageW(&msg);
     }
   }
+  ModalWindows().pop_back();
   if (msg.message == WM_QUIT) PostQuitMessage(static_cast<int>(msg.wParam));
   EnableWindow(owner, TRUE);
   SetForegroundWindow(owner);
+}
+
+void EndModalRuns() {
+  EndMenu();
+  for (HWND window : ModalWindows()) ShowWindow(window, SW_HIDE);  // RunModal's loop ends with its window hidden
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        // A box or a dialog of the system's own loop has disabled the window it is shown over.
+        HWND owner = GetWindow(window, GW_OWNER);
+        wchar_t cls[8] = {};
+        GetClassNameW(window, cls, 8);
+        if (IsWindowVisible(window) && owner && !IsWindowEnabled(owner) && lstrcmpW(cls, L"#32770") == 0) EndDialog(window, IDCANCEL);
+        return TRUE;
+      },
+      0);
 }
 
 }  // namespace qp::ui

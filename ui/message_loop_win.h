@@ -15,4 +15,9 @@ void PumpMessages();
 // posted again.
 void RunModal(HWND window, HWND owner);
 
+// Ends, as cancelled, every modal run of the thread (a window shown by RunModal, a box or
+// a dialog of the system's own loop, an open menu): each returns once the message it is
+// handling now has been handled.
+void EndModalRuns();
+
 }  // namespace qp::ui

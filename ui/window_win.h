@@ -60,6 +60,9 @@ class Window : public Form {
   // and dialog-style keyboard navigation. true when the message was consumed.
   static bool PreTranslate(MSG& msg);
 
+  // For tests: the command table, to walk its commands.
+  ui::Commands& CommandTable() { return commands_; }
+
  protected:
   // The window's command table, filled by the window's constructor.
   ui::Commands& Commands() { return commands_; }
