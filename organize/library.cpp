@@ -1,0 +1,219 @@
+// The library of documents and its index.
+#include "organize/library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+#include "base/file_io.h"
+#include "base/lines.h"
+
+namespace qp {
+namespace {
+
+constexpr std::size_t kFields = 7;
+constexpr std::size_t kMaxNameBytes = 120;
+constexpr std::size_t kMaxTypeBytes = 16;  // ".html", ".tar.gz"'s ".gz"
+constexpr std::string_view kForbidden = "\\/:*?\"<>|";
+constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+                                             "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+std::string FieldText(std::string_view text) {
+  std::string field(text);
+  for (char& c : field) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return field;
+}
+
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', start)) {
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// Cut to at most max bytes without splitting a UTF-8 character.
+std::string CutBytes(std::string text, std::size_t max) {
+  if (text.size() <= max) return text;
+  std::size_t end = max;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+bool IsDeviceName(std::string_view part) {
+  const std::string_view stem = part.substr(0, part.find('.'));
+  return std::any_of(std::begin(kDeviceNames), std::end(kDeviceNames), [&](std::string_view device) {
+    return stem.size() == device.size() && std::equal(stem.begin(), stem.end(), device.begin(),
+                                                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+  });
+}
+
+// One part of a path as a plain file name; empty when nothing of it may stay.
+std::string SafePart(std::string_view part) {
+  std::string safe;
+  for (char c : part) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    safe += control || kForbidden.find(c) != std::string_view::npos ? '_' : c;
+  }
+  // Windows drops trailing dots and blanks, and a name of dots alone climbs out.
+  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  while (!safe.empty() && safe.front() == ' ') safe.erase(0, 1);
+  if (IsDeviceName(safe)) safe.insert(0, "_");
+  if (safe.size() <= kMaxNameBytes) return safe;
+  // A long name loses the end of its stem, not its type.
+  const std::size_t dot = safe.rfind('.');
+  const std::string type = dot != std::string::npos && safe.size() - dot <= kMaxTypeBytes ? safe.substr(dot) : "";
+  return CutBytes(safe.substr(0, safe.size() - type.size()), kMaxNameBytes - type.size()) + type;
+}
+
+// "name.ext" taken: "name (2).ext", "name (3).ext", …
+std::string Unused(const std::string& name, std::set<std::string>& taken) {
+  auto folded = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+  };
+  std::string candidate = name;
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  const std::size_t split = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) ? dot : name.size();
+  for (int n = 2; !taken.insert(folded(candidate)).second; ++n) {
+    candidate = name.substr(0, split) + " (" + std::to_string(n) + ")" + name.substr(split);
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::string FormatLibraryIndex(const std::vector<LibraryEntry>& entries) {
+  std::string text(kUtf8Bom);
+  for (const LibraryEntry& e : entries) {
+    text += FieldText(e.received) + "\t" + FieldText(e.request) + "\t" + FieldText(e.service) + "\t" + std::to_string(e.bytes) + "\t" +
+            std::to_string(e.folder) + "\t" + FieldText(e.main_file) + "\t" + FieldText(e.state) + "\r\n";
+  }
+  return text;
+}
+
+std::vector<LibraryEntry> ParseLibraryIndex(std::string_view text) {
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  std::vector<LibraryEntry> entries;
+  for (std::string_view line : SplitLines(text)) {
+    const std::vector<std::string_view> f = SplitTabs(line);
+    LibraryEntry e;
+    if (f.size() != kFields || !ParseNumber(f[3], e.bytes) || !ParseNumber(f[4], e.folder) || e.folder < 1) continue;
+    e.received = f[0];
+    e.request = f[1];
+    e.service = f[2];
+    e.main_file = f[5];
+    e.state = f[6];
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::string SafeRelativePath(std::string_view name) {
+  std::string path;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string part = SafePart(name.substr(start, end - start));
+    if (!part.empty()) path += (path.empty() ? "" : "/") + part;
+    start = end + 1;
+  }
+  return path.empty() ? "document" : path;
+}
+
+bool Library::Load() {
+  loaded_ = true;
+  entries_.clear();
+  error_.clear();
+  const std::string path = IndexPath();
+  index_whole_ = true;
+  if (!FileExists(path)) return true;
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  const std::optional<std::uint64_t> size = FileSize(path);
+  if (!bytes || !size || bytes->size() != *size) {
+    index_whole_ = false;
+    error_ = "The library's index could not be read whole: " + path;
+    return false;
+  }
+  entries_ = ParseLibraryIndex(*bytes);
+  return true;
+}
+
+std::optional<LibraryEntry> Library::Keep(const NewDocument& document) {
+  error_.clear();
+  // Never an index written from nothing over one that was not read.
+  if (!loaded_ && !Load()) return std::nullopt;
+  if (!index_whole_) {
+    error_ = "The library's index could not be read whole and is not rewritten: " + IndexPath();
+    return std::nullopt;
+  }
+  LibraryEntry entry = document.entry;
+  entry.folder = NextFolderNumber();
+  const std::string folder = FolderPath(entry.folder);
+  if (!CreateFolder(folder_) || !CreateFolder(folder)) {
+    error_ = "Cannot create the folder " + folder;
+    return std::nullopt;
+  }
+  if (!WriteFiles(document, folder, entry)) return std::nullopt;
+  std::vector<LibraryEntry> entries = entries_;
+  entries.push_back(entry);
+  if (!WriteFileAtomically(IndexPath(), FormatLibraryIndex(entries))) {
+    error_ = "Cannot write " + IndexPath();
+    return std::nullopt;
+  }
+  entries_ = std::move(entries);
+  return entry;
+}
+
+bool Library::WriteFiles(const NewDocument& document, const std::string& folder, LibraryEntry& entry) {
+  std::set<std::string> taken;
+  entry.bytes = 0;
+  for (std::size_t i = 0; i < document.files.size(); ++i) {
+    const NewDocument::File& file = document.files[i];
+    const std::string name = Unused(SafeRelativePath(file.name), taken);
+    // Subfolders of a page's pictures or an archive's folders, one level at a time.
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+      CreateFolder(JoinPath(folder, name.substr(0, slash)));
+    }
+    const std::string path = JoinPath(folder, name);
+    if (!WriteFileAtomically(path, file.bytes)) {
+      error_ = "Cannot write " + path;
+      return false;
+    }
+    entry.bytes += file.bytes.size();
+    if (i == document.main) entry.main_file = name;
+  }
+  return true;
+}
+
+int Library::NextFolderNumber() const {
+  int last = 0;
+  for (const LibraryEntry& e : entries_) last = std::max(last, e.folder);
+  // A folder left by a keep whose index line never came is not reused.
+  for (const FolderEntry& f : ListFolder(folder_)) {
+    int n = 0;
+    if (f.folder && ParseNumber(f.name, n)) last = std::max(last, n);
+  }
+  return last + 1;
+}
+
+std::string Library::IndexPath() const { return JoinPath(folder_, kLibraryIndexFile); }
+
+std::string Library::FolderPath(int n) const { return JoinPath(folder_, std::to_string(n)); }
+
+}  // namespace qp

@@ -1,0 +1,80 @@
+// The library of documents the gateways sent back: "library\N\" holds the files of document
+// N, and "library\index.txt" lists them, one tab-separated line a document.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qp {
+
+inline constexpr std::string_view kLibraryFolder = "library";
+inline constexpr std::string_view kLibraryIndexFile = "index.txt";
+
+// One line of the index.
+struct LibraryEntry {
+  std::string received;  // "2026-12-13 08:40:12", local time
+  std::string request;   // the address the document answers
+  std::string service;   // the gateway that sent it
+  std::uint64_t bytes = 0;
+  int folder = 0;         // N of "library\N\"
+  std::string main_file;  // the file to open, relative to its folder ("page.html", "images/a.png")
+  std::string state;      // "complete", or what is missing or why the raw letter was kept
+};
+
+// The index in its file's form (UTF-8 with a byte-order mark, CR LF) and back. A line that is
+// not one entry is passed over; tabs and line breaks in a field become spaces.
+std::string FormatLibraryIndex(const std::vector<LibraryEntry>& entries);
+std::vector<LibraryEntry> ParseLibraryIndex(std::string_view text);
+
+// A name the document's files may be kept under: each part of a relative path ("/" or "\"
+// between parts) made a plain file name Windows takes (no drive, no "..", none of
+// \ / : * ? " < > |, no control characters, no reserved device name, at most 120
+// characters); "document" where nothing is left.
+std::string SafeRelativePath(std::string_view name);
+
+// A document to keep: its files (relative names, made safe when kept) and its index line.
+struct NewDocument {
+  struct File {
+    std::string name;
+    std::string bytes;
+  };
+  LibraryEntry entry;  // folder, bytes and main_file are filled in when kept
+  std::vector<File> files;
+  std::size_t main = 0;  // index of the file to open
+};
+
+class Library {
+ public:
+  // folder: UTF-8 path of "library" in the working folder.
+  explicit Library(std::string folder) : folder_(std::move(folder)) {}
+
+  // Reads the index; a missing one is an empty library. false when it is there but could
+  // not be read whole: it is then never rewritten, and Keep refuses.
+  bool Load();
+  const std::vector<LibraryEntry>& Entries() const { return entries_; }
+
+  // Writes the document's files into a folder of its own and adds its line to the index
+  // (loaded first if it was not).
+  // The entry as kept, or nullopt with error() saying why (a folder or file that could not
+  // be written, an index that must not be rewritten); files written before a failure stay.
+  std::optional<LibraryEntry> Keep(const NewDocument& document);
+  const std::string& error() const { return error_; }
+
+  std::string IndexPath() const;
+  std::string FolderPath(int n) const;
+
+ private:
+  int NextFolderNumber() const;
+  bool WriteFiles(const NewDocument& document, const std::string& folder, LibraryEntry& entry);
+
+  std::string folder_;
+  std::vector<LibraryEntry> entries_;
+  bool loaded_ = false;
+  bool index_whole_ = true;
+  std::string error_;
+};
+
+}  // namespace qp
