@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 
+#include "base/error_log.h"
 #include "base/file_io.h"
 #include "base/lines.h"
 #include "base/scope_guard.h"
@@ -14,6 +15,7 @@
 #include "delivery/smtp_send_method.h"
 #include "lang/language.h"
 #include "organize/history.h"
+#include "organize/sent_log.h"
 #include "request/buttons.h"
 
 namespace qp {
@@ -350,7 +352,10 @@ bool Dispatcher::SendLetter(Run& run, const Letter& letter) {
       "<" + std::to_string(host_.Milliseconds()) + "." + std::to_string(++message_ids_) + "@" + DomainOf(profile.email) + ">";
   // With no pause between letters, the next one's commands may carry this one's end.
   run.method->AnotherFollows(run.index > 0 && !(run.options.list2 && run.options.delay));
-  const bool sent = run.method->Send(profile, message, host_.MailDate(), id);
+  const std::string date = host_.MailDate();
+  const bool sent = run.method->Send(profile, message, date, id);
+  // The gateway's answer is later known by the request it answers.
+  if (sent && !AppendSentLetter({date, id, run.service, letter.request})) LogError("Error : cannot write " + ProgramFile(kSentLogFile));
   // The letter before is told first: what failed after it is not its failure.
   if (std::optional<LetterOutcome> earlier = run.method->TakeEarlierOutcome(); earlier && run.pending) ReportPending(run, *earlier);
   if (!sent) error_ = true;

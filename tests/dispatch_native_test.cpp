@@ -13,6 +13,7 @@
 #include "base/working_folder.h"
 #include "lang/language.h"
 #include "organize/history.h"
+#include "organize/sent_log.h"
 #include "posix_connector.h"
 #include "request/dispatch.h"
 #include "test_support.h"
@@ -120,6 +121,13 @@ TEST_F(DispatchTest, OneRequestReachesTheServerIsLoggedAndReportedDone) {
   EXPECT_EQ(history->at(0).service, "www4mail@example.net");
   EXPECT_EQ(history->at(0).button, "Страница");
   EXPECT_FALSE(d.SmtpConnected());  // QUIT at the end without DontDisconnect
+  // The letter's Message-ID is kept with its request, for the answer to be known by it.
+  const std::vector<SentLetter> sent = LoadSentLog();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(letters[0].find("Message-ID: " + sent[0].message_id + "\r\n"), std::string::npos) << sent[0].message_id;
+  EXPECT_EQ(sent[0].request, "http://example.com/страница");
+  EXPECT_EQ(sent[0].service, "www4mail@example.net");
+  EXPECT_EQ(sent[0].date, host.MailDate());
 }
 
 // Today's Notepad saves UTF-8 without a mark: such a "Buttons.ini" is read as UTF-8, not as
