@@ -119,6 +119,24 @@ inline constexpr SettingKey kBatSend{"TheBat", "send", kInteger, "0"};
 inline constexpr SettingKey kBatPath{"TheBat", "path", kText, "", 0, "C:\\Program Files\\The Bat!\\thebat.exe"};
 inline constexpr SettingKey kBatAccount{"TheBat", "BatAcName", kText, "", kSettingRows};
 
+// Section "Incoming": where the answers to profile n's requests are fetched from.
+inline constexpr SettingKey kIncomingHost{"Incoming", "IN", kText, "", kSettingRows};
+// Missing or empty: the protocol's port of implicit TLS, 993 or 995.
+inline constexpr SettingKey kIncomingPort{"Incoming", "INPort", kText, "", kSettingRows};
+inline constexpr SettingKey kIncomingProtocol{"Incoming", "INProto", kInteger, "0", kSettingRows};  // 0 IMAP, 1 POP3
+// "0".."3" as "TLSk"; missing: implicit TLS on 993 and 995, STARTTLS required elsewhere.
+inline constexpr SettingKey kIncomingTls{"Incoming", "INTLS", kText, "", kSettingRows};
+// Empty: the user name and password of the profile's SMTP entry.
+inline constexpr SettingKey kIncomingUser{"Incoming", "INUser", kText, "", kSettingRows};
+inline constexpr SettingKey kIncomingPassword{"Incoming", "INPass", kText, "", kSettingRows};
+inline constexpr SettingKey kIncomingFolder{"Incoming", "INFolder", kText, "INBOX", kSettingRows};
+
+// Section "Settings": when and how much the answers are fetched.
+inline constexpr SettingKey kFetchAfterSend{"Settings", "FetchAfterSend", kInteger, "0"};  // minutes after a run, 0 never
+inline constexpr SettingKey kFetchEvery{"Settings", "FetchEvery", kInteger, "0"};          // minutes between looks, 0 never
+inline constexpr SettingKey kFetchMaxKB{"Settings", "FetchMaxKB", kInteger, "2048"};       // larger answers wait to be asked for
+inline constexpr SettingKey kFetchDelete{"Settings", "FetchDelete", kFlag, "0"};           // delete the answers taken
+
 }  // namespace setting
 
 // The whole schema, for the checks that walk it.
@@ -178,6 +196,17 @@ inline constexpr const SettingKey* kSettingsSchema[] = {
     &setting::kBatSend,
     &setting::kBatPath,
     &setting::kBatAccount,
+    &setting::kIncomingHost,
+    &setting::kIncomingPort,
+    &setting::kIncomingProtocol,
+    &setting::kIncomingTls,
+    &setting::kIncomingUser,
+    &setting::kIncomingPassword,
+    &setting::kIncomingFolder,
+    &setting::kFetchAfterSend,
+    &setting::kFetchEvery,
+    &setting::kFetchMaxKB,
+    &setting::kFetchDelete,
 };
 
 // Reads with the key's default (def); n is the number within a family.

@@ -143,6 +143,45 @@ MailboxEntry RefreshMailboxEntry(const IniFile& settings, int n) {
   return entry;
 }
 
+IncomingServer LoadIncomingServer(const IniFile& settings, int n) {
+  IncomingServer in;
+  in.host = TrimBlanks(Value(settings, setting::kIncomingHost, n));
+  in.protocol = ReadIntegerSetting(settings, setting::kIncomingProtocol, n) == 1 ? MailProtocol::kPop3 : MailProtocol::kImap;
+  in.port = TrimBlanks(Value(settings, setting::kIncomingPort, n));
+  if (in.port.empty()) in.port = in.protocol == MailProtocol::kPop3 ? "995" : "993";
+  const std::string stored_tls = ReadSetting(settings, setting::kIncomingTls, n);
+  const std::string_view tls = TrimBlanks(stored_tls);
+  if (tls.size() == 1 && tls[0] >= '0' && tls[0] < '0' + kTlsModeCount) {
+    in.tls = static_cast<TlsMode>(tls[0] - '0');
+  } else {
+    in.tls = in.port == "993" || in.port == "995" ? TlsMode::kImplicit : TlsMode::kStartTlsRequired;
+  }
+  in.user = Value(settings, setting::kIncomingUser, n);
+  in.password = Value(settings, setting::kIncomingPassword, n);
+  if (in.user.empty() && in.password.empty()) {
+    // The mailbox usually takes the login its SMTP server does.
+    ActiveProfile profile;
+    try {
+      LoadProfile(settings, n, profile);
+    } catch (const ProfileError&) {
+    }
+    in.user = profile.smtp_user;
+    in.password = profile.smtp_password;
+  }
+  in.folder = Value(settings, setting::kIncomingFolder, n);
+  return in;
+}
+
+IncomingServer GuessIncomingServer(std::string_view email) {
+  IncomingServer in;
+  const std::size_t at = email.rfind('@');
+  const std::string_view domain = at == std::string_view::npos ? std::string_view() : TrimBlanks(email.substr(at + 1));
+  in.host = domain.empty() ? "" : "imap." + std::string(domain);
+  in.port = "993";
+  in.folder = setting::kIncomingFolder.def;
+  return in;
+}
+
 void LoadStartupProfile(const IniFile& settings, ActiveProfile& profile) {
   profile.email = Value(settings, setting::kEmail, 1);
   profile.template_password = Value(settings, setting::kTemplatePassword, 1);

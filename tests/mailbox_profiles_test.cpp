@@ -169,5 +169,35 @@ TEST(RefreshMailboxEntry, WithTheExternalMailProgramAccountNamesCount) {
   EXPECT_EQ(two.caption, "");  // keeps the caption it had
 }
 
+// Profile n's incoming server as stored, and what fills in what is not: the port of the
+// protocol's implicit TLS, the encryption the port implies, the SMTP entry's login.
+struct IncomingCase {
+  const char* stored;
+  const char* expected;  // host:port proto tls user:password folder
+};
+class IncomingServers : public testing::TestWithParam<IncomingCase> {};
+
+TEST_P(IncomingServers, StoredValuesOrTheDefaultsTheyImply) {
+  const IniFile settings(std::string("[SMTP]\r\nSM2=4\r\nUser4=joe\r\nPass4=secret\r\n[Incoming]\r\n") + GetParam().stored);
+  const IncomingServer in = LoadIncomingServer(settings, 2);
+  const std::string shown = in.host + ":" + in.port + " " + std::to_string(static_cast<int>(in.protocol)) + " " +
+                            std::to_string(static_cast<int>(in.tls)) + " " + in.user + ":" + in.password + " " + in.folder;
+  EXPECT_EQ(shown, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, IncomingServers,
+                         testing::Values(IncomingCase{"IN2=imap.example.org\r\n", "imap.example.org:993 0 3 joe:secret INBOX"},
+                                         IncomingCase{"IN2=pop.example.org\r\nINProto2=1\r\n", "pop.example.org:995 1 3 joe:secret INBOX"},
+                                         IncomingCase{"IN2=m.example.org\r\nINPort2=143\r\n", "m.example.org:143 0 2 joe:secret INBOX"},
+                                         IncomingCase{"IN2=m\r\nINPort2=110\r\nINProto2=1\r\nINTLS2=1\r\n", "m:110 1 1 joe:secret INBOX"},
+                                         IncomingCase{"IN2=m\r\nINUser2=ann\r\nINFolder2=Replies\r\n", "m:993 0 3 ann: Replies"},
+                                         IncomingCase{"IN1=other\r\n", ":993 0 3 joe:secret INBOX"}));
+
+TEST(GuessIncomingServer, TheAddresssDomainBehindImap) {
+  EXPECT_EQ(GuessIncomingServer("user@mail.example.org").host, "imap.mail.example.org");
+  EXPECT_EQ(GuessIncomingServer("user@mail.example.org").port, "993");
+  EXPECT_EQ(GuessIncomingServer("no address").host, "");
+}
+
 }  // namespace
 }  // namespace qp
