@@ -34,6 +34,7 @@ constexpr UINT kProxyEvent = WM_APP + 10;     // the proxy socket's events
 constexpr UINT kCaptureQueued = WM_APP + 11;  // a captured address waits for the intake
 constexpr UINT kLinkArrived = WM_APP + 12;    // the link watcher took "link.txt"
 constexpr UINT kTrayEvent = WM_APP + 13;      // the tray icon's mouse events
+constexpr UINT kWindowShown = WM_APP + 14;    // the window is on the screen
 constexpr UINT_PTR kProxyTimer = 1;           // the proxy's idle clients
 constexpr UINT_PTR kIntakeTimer = 2;          // captured addresses waiting for a letter to go out
 
@@ -111,8 +112,10 @@ void TfmMain::OnCreate() {
         return !(dispatcher_ && dispatcher_->CancelRequested());
       });
   dispatcher_ = std::make_unique<Dispatcher>(*host_, settings_, ProgramFile("Buttons.ini"), counter_);
-  // Last, once everything they hand addresses to is there.
-  browser_links_.Start();
+  // The link watcher comes last, once everything it hands addresses to is there, and only
+  // when the window is on the screen: its thread would slow the window's appearance, and an
+  // address already waiting in "link.txt" arrives all the same, a moment later.
+  PostMessageW(Hwnd(), kWindowShown, 0, 0);
 }
 
 void TfmMain::OnPrepare() {
@@ -416,6 +419,7 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       PostQuitMessage(0);
       return 0;
     case WM_QUERYENDSESSION: return EndSession();
+    case kWindowShown: browser_links_.Start(); return 0;
     case WM_SYSCOMMAND:
       if ((wparam & 0xFFF0) == SC_MINIMIZE) {  // the window goes into the tray
         tray_.HideToTray();

@@ -283,6 +283,15 @@ TEST_F(MainWindowTest, ALinkFileWrittenFromOutsideFillsTheRequestLine) {
   EXPECT_FALSE(std::filesystem::exists(dir / "history.log"));
 }
 
+// An address the browser's page left before the start reaches the request line once the
+// window is up.
+TEST_F(MainWindowTest, ALinkFileWaitingAtTheStartFillsTheRequestLine) {
+  test::WriteAll(dir / "link.txt", "http://example.com/early\r\n");
+  Start();
+  EXPECT_TRUE(PumpUntil([&] { return ui::GetText(window->ControlHwnd("cbComboBox")) == "http://example.com/early"; }));
+  EXPECT_FALSE(std::filesystem::exists(dir / "link.txt"));
+}
+
 // A file its writer still holds is left alone until it is let go, then taken.
 TEST_F(MainWindowTest, ALinkFileStillBeingWrittenIsTakenOnceItIsLetGo) {
   Start();

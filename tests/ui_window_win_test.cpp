@@ -202,6 +202,44 @@ TEST_F(WindowTest, TranslationAppliesToTheLiveWindowAndKeepsTypedText) {
   EXPECT_EQ(ui::GetText(combo), "typed");
 }
 
+// A row of labels is made fitted as one: a long text pushes the label after it along, on a
+// page as anywhere else.
+class LabelRowTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(LabelRowTest, ALongTextMovesTheNextLabelOfItsRow) {
+  const bool on_page = GetParam();
+  ui::FormDef form{.name = "fmRow", .title = "Ряд", .client_width = 400, .client_height = 200, .controls = {}};
+  std::string parent;
+  if (on_page) {
+    form.controls.push_back({.name = "pcPages", .kind = Kind::PageControl, .bounds = {0, 0, 400, 200}});
+    form.controls.push_back(
+        {.name = "tsFirst", .kind = Kind::TabSheet, .parent = "pcPages", .caption = "Первая", .bounds = {4, 26, 392, 170}});
+    parent = "tsFirst";
+  }
+  form.controls.push_back(
+      {.name = "lbLong", .kind = Kind::Label, .parent = parent, .caption = "Очень длинный текст первой метки", .bounds = {10, 30, 40, 15}});
+  form.controls.push_back({.name = "lbNext", .kind = Kind::Label, .parent = parent, .caption = "Вторая", .bounds = {60, 30, 60, 15}});
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  ui::Window window(form);
+  ASSERT_TRUE(window.Create(nullptr, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 10, 10));
+  HWND first = window.ControlHwnd("lbLong");
+  HDC dc = GetDC(first);
+  HGDIOBJ old = SelectObject(dc, window.Font());
+  const std::wstring text = ui::Widen(ui::GetText(first));
+  SIZE needed{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
+  SelectObject(dc, old);
+  ReleaseDC(first, dc);
+  RECT a{}, b{};
+  GetWindowRect(first, &a);
+  GetWindowRect(window.ControlHwnd("lbNext"), &b);
+  EXPECT_GE(a.right - a.left, needed.cx);
+  EXPECT_GT(b.left, a.left + needed.cx);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAPageOrNot, LabelRowTest, ::testing::Bool());
+
 TEST(DialogTest, ShowsInTheCurrentLanguageAndAskedToCloseHides) {
   SetCurrentLanguage(0, std::make_unique<IniFile>("[fmProbe]\r\nfmProbe.Caption=Probe\r\n"));
   struct ProbeDialog : Dialog {

@@ -72,14 +72,31 @@ DesignPlace DesignOf(HWND label) {
   return {static_cast<int>(kept >> 16) - 1, static_cast<int>(kept & 0xFFFF)};
 }
 
+// Labels' texts are measured in one memory DC in their fonts: a label's own DC would cost a
+// round trip to the window system for each measure, with the same result.
+class TextMeasure {
+ public:
+  TextMeasure() : dc_(CreateCompatibleDC(nullptr)), original_(GetCurrentObject(dc_, OBJ_FONT)) {}
+  ~TextMeasure() {
+    SelectObject(dc_, original_);
+    DeleteDC(dc_);
+  }
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+  HDC In(HWND label) const {
+    SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    return dc_;
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ original_;
+};
+
 // A label as tall as two lines of its font is a note that wraps: it keeps its place.
-bool Wraps(HWND label) {
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+bool Wraps(HWND label, const TextMeasure& measure) {
   TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  GetTextMetricsW(measure.In(label), &metrics);
   const RECT r = PlaceInParent(label);
   return r.bottom - r.top >= 2 * metrics.tmHeight;
 }
@@ -88,22 +105,16 @@ bool Wraps(HWND label) {
 bool OnOnePage(HWND a, HWND b) { return GetPropW(a, kPageProperty) == GetPropW(b, kPageProperty); }
 
 // The width of the label's text and of a blank, in its font.
-std::pair<int, int> TextAndBlank(HWND label) {
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+std::pair<int, int> TextAndBlank(HWND label, const TextMeasure& measure) {
+  HDC dc = measure.In(label);
   const std::wstring text = Widen(GetText(label));
   SIZE needed{}, blank{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &needed);
   GetTextExtentPoint32W(dc, L" ", 1, &blank);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
   return {needed.cx, blank.cx};
 }
 
-}  // namespace
-
-void FitLabelRow(HWND label) {
-  if (!IsLabel(label) || Wraps(label)) return;
+void FitRow(HWND label, const TextMeasure& measure) {
   HWND parent = GetParent(label);
   const int top = PlaceInParent(label).top;
   struct Entry {
@@ -113,8 +124,8 @@ void FitLabelRow(HWND label) {
   };
   std::vector<Entry> row;
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-    if (!IsLabel(c) || PlaceInParent(c).top != top || !OnOnePage(c, label) || Wraps(c)) continue;
-    const auto [text, blank] = TextAndBlank(c);
+    if (!IsLabel(c) || PlaceInParent(c).top != top || !OnOnePage(c, label) || Wraps(c, measure)) continue;
+    const auto [text, blank] = TextAndBlank(c, measure);
     row.push_back({DesignOf(c), c, text, blank, 0});
   }
   std::sort(row.begin(), row.end(), [](const Entry& a, const Entry& b) { return a.design.left < b.design.left; });
@@ -135,7 +146,28 @@ void FitLabelRow(HWND label) {
   }
   for (const Entry& e : row) {
     const RECT r = PlaceInParent(e.control);
-    SetWindowPos(e.control, nullptr, e.left, r.top, std::max(e.design.width, e.text), r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int width = std::max(e.design.width, e.text);
+    if (r.left == e.left && r.right - r.left == width) continue;  // moving it costs, to no change
+    SetWindowPos(e.control, nullptr, e.left, r.top, width, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+}  // namespace
+
+void FitLabelRow(HWND label) {
+  const TextMeasure measure;
+  if (IsLabel(label) && !Wraps(label, measure)) FitRow(label, measure);
+}
+
+void FitLabelRows(HWND parent) {
+  const TextMeasure measure;
+  std::vector<std::pair<int, HANDLE>> fitted;  // rows by height and page
+  for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsLabel(c) || Wraps(c, measure)) continue;
+    const std::pair<int, HANDLE> row{PlaceInParent(c).top, GetPropW(c, kPageProperty)};
+    if (std::find(fitted.begin(), fitted.end(), row) != fitted.end()) continue;
+    fitted.push_back(row);
+    FitRow(c, measure);
   }
 }
 

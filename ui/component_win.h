@@ -19,6 +19,8 @@ namespace qp::ui {
 // closes up from the right. Kept at design where everything fits. A row is the one-line
 // labels at one height on one page; a label two lines tall wraps its text and stays as it is.
 void FitLabelRow(HWND label);
+// Every label row of a window just made, each fitted once.
+void FitLabelRows(HWND parent);
 // Drawing of a list or tree stops while it is refilled, and the whole shows at the end.
 class FrozenDrawing {
  public:

@@ -311,12 +311,15 @@ void Window::CreateControls() {
     if (!hwnd) continue;
     c->BindControl(hwnd);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (d.kind == Kind::Label) FitLabelRow(hwnd);
     FillControl(*c, hwnd);
     if (d.kind == Kind::SpinEdit) c->BindArrows(AddArrows(hwnd));
     if (d.kind == Kind::RadioGroup) c->BindRadioItems(AddRadioItems(d, hwnd, font_));
     pages_.Mark(*c);
   }
+  // The rows are fitted once all their labels are there and know their pages: fitted as each
+  // label came, a row was measured again for every label in it, and a label not yet marked
+  // with its page was fitted apart from its row.
+  FitLabelRows(hwnd_);
   pages_.ShowFirstPages();
 }
 
