@@ -215,9 +215,9 @@ std::string SafeFileName(std::string_view name) {
     if (c == '.' && out.ends_with('.')) continue;  // never ".."
     AppendUtf8(out, IsUnsafeChar(c) ? U'_' : c);
   }
-  out = CutName(TrimDotsAndBlanks(std::move(out)));
+  out = TrimDotsAndBlanks(std::move(out));
   if (out.empty()) return "noname";
-  return IsDeviceName(out) ? "_" + out : out;
+  return CutName(IsDeviceName(out) ? "_" + out : out);  // the mark counts towards the length
 }
 
 std::string PercentDecode(std::string_view s) {

@@ -128,6 +128,11 @@ std::string WithoutAngles(std::string_view id) {
   return SanitizeUtf8(id);
 }
 
+std::string ParameterOf(const std::map<std::string, std::string>& parameters, const std::string& name) {
+  const auto it = parameters.find(name);
+  return it == parameters.end() ? std::string() : it->second;
+}
+
 void ReadFields(MailEntity& e, std::string_view default_type) {
   FieldValue type = ParseFieldValue(FindHeader(e, "Content-Type"));
   const bool typed = type.value.find('/') != std::string::npos;
@@ -136,8 +141,8 @@ void ReadFields(MailEntity& e, std::string_view default_type) {
   if (auto charset = e.parameters.find("charset"); charset != e.parameters.end()) e.charset = FoldCase(TrimBlanks(charset->second));
   FieldValue disposition = ParseFieldValue(FindHeader(e, "Content-Disposition"));
   e.disposition = disposition.value;
-  std::string name = disposition.parameters["filename"];
-  if (name.empty()) name = e.parameters["name"];
+  std::string name = ParameterOf(disposition.parameters, "filename");
+  if (name.empty()) name = ParameterOf(e.parameters, "name");
   if (!name.empty()) e.file_name = SafeFileName(name);
   e.content_id = WithoutAngles(FindHeader(e, "Content-ID"));
   e.content_location = SanitizeUtf8(TrimBlanks(FindHeader(e, "Content-Location")));
@@ -148,7 +153,7 @@ void ReadEntity(std::string_view text, int depth, std::string_view default_type,
   e.headers = std::move(head.headers);
   ReadFields(e, default_type);
   if (e.type.starts_with("multipart/") && depth < kMaxMailDepth) {
-    const std::string boundary = e.parameters["boundary"];
+    const std::string boundary = ParameterOf(e.parameters, "boundary");
     const std::vector<std::string_view> pieces =
         boundary.empty() || boundary.size() > kMaxBoundary ? std::vector<std::string_view>() : SplitMultipart(head.body, boundary, budget);
     // In a digest a part without a type is a message of its own.
@@ -331,14 +336,10 @@ ReadMail ReadMailMessage(std::string_view raw) {
   mail.references = MessageIds(FindHeader(root, "References"));
   if (root.type == "message/partial") {
     mail.is_partial = true;
-    const auto parameter = [&](const char* name) {
-      auto it = root.parameters.find(name);
-      return it == root.parameters.end() ? std::string() : it->second;
-    };
-    mail.partial.id = parameter("id");
+    mail.partial.id = ParameterOf(root.parameters, "id");
     int32_t n = 0;
-    if (ParseInteger(parameter("number"), n) && n > 0) mail.partial.number = n;
-    if (ParseInteger(parameter("total"), n) && n > 0) mail.partial.total = n;
+    if (ParseInteger(ParameterOf(root.parameters, "number"), n) && n > 0) mail.partial.number = n;
+    if (ParseInteger(ParameterOf(root.parameters, "total"), n) && n > 0) mail.partial.total = n;
   }
   return mail;
 }
@@ -347,15 +348,22 @@ std::string RewriteCidReferences(std::string_view html, const std::map<std::stri
   const std::string lower = FoldCaseAscii(html);
   std::string out;
   std::size_t pos = 0;
-  for (std::size_t at = lower.find("cid:"); at != std::string::npos; at = lower.find("cid:", at + 4)) {
-    // Ids in a URL are %-escaped. Only where a URL starts: "acid:" in the text is no reference.
-    if (at > 0 && std::string_view("\"'=( \t\r\n").find(html[at - 1]) == std::string_view::npos) continue;
+  std::size_t at = lower.find("cid:");
+  while (at != std::string::npos) {
+    // Only where a URL starts: "acid:" in the text is no reference.
+    if (at > 0 && std::string_view("\"'=( \t\r\n").find(html[at - 1]) == std::string_view::npos) {
+      at = lower.find("cid:", at + 4);
+      continue;
+    }
     const std::size_t end = std::min(html.find_first_of("\"' \t\r\n<>)", at + 4), html.size());
+    // Ids in a URL are %-escaped.
     const auto file = files.find(PercentDecode(html.substr(at + 4, end - at - 4)));
-    if (file == files.end()) continue;
-    out.append(html.substr(pos, at - pos));
-    out += FileReference(file->second);
-    pos = end;
+    if (file != files.end()) {
+      out.append(html.substr(pos, at - pos));
+      out += FileReference(file->second);
+      pos = end;
+    }
+    at = lower.find("cid:", end);
   }
   out.append(html.substr(pos));
   return out;

@@ -252,6 +252,7 @@ TEST(MailReader, SafeFileNameLeavesNothingThatEscapesOrNamesADevice) {
   for (const auto& [in, out] : cases) EXPECT_EQ(SafeFileName(in), out) << in;
   const std::string long_name = SafeFileName(std::string(100, 'x') + "ж" + std::string(300, 'y') + ".pdf");
   EXPECT_EQ(long_name, std::string(100, 'x') + "ж" + std::string(15, 'y') + ".pdf");
+  EXPECT_EQ(SafeFileName("aux." + std::string(200, 'p')), "_aux." + std::string(115, 'p'));
 }
 
 TEST(MailReader, HostileNestingAndPartCountsAreBounded) {
