@@ -49,8 +49,9 @@ struct ReadMail {
   PartialMessage partial;
 };
 
-// Never fails: what cannot be read stays as text. Nesting deeper than kMaxMailDepth and
-// parts past kMaxMailParts are left out.
+// Never fails: what cannot be read stays as text. A multipart nested deeper than
+// kMaxMailDepth keeps its parts as its undecoded body; parts past kMaxMailParts in the
+// whole message are left out.
 inline constexpr int kMaxMailDepth = 20;
 inline constexpr std::size_t kMaxMailParts = 2000;
 ReadMail ReadMailMessage(std::string_view raw);
