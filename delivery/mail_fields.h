@@ -1,0 +1,29 @@
+// The values of read mail's header fields: parameters, addresses and message ids.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qp {
+
+// "type/subtype; name=value; ..." or "attachment; filename=...": the value lowercase and the
+// parameters by lowercase name. RFC 2231 continuations and charsets are joined and decoded;
+// "name" and "filename" also lose RFC 2047 encoded words. Values are UTF-8.
+struct FieldValue {
+  std::string value;
+  std::map<std::string, std::string> parameters;
+};
+FieldValue ParseFieldValue(std::string_view raw);
+
+// The address alone ("user@example.org") of a From or Sender field, its domain lowercase.
+std::string AddressOf(std::string_view field);
+
+// The ids of a Message-ID, In-Reply-To or References field, without "<" and ">".
+std::vector<std::string> MessageIds(std::string_view field);
+
+// "%xx" undone; a "%" without two hexadecimal digits stays.
+std::string PercentDecode(std::string_view s);
+
+}  // namespace qp
