@@ -8,16 +8,12 @@
 
 #include "base/file_io.h"
 #include "base/lines.h"
+#include "delivery/mail_reader.h"
 
 namespace qp {
 namespace {
 
 constexpr std::size_t kFields = 7;
-constexpr std::size_t kMaxNameBytes = 120;
-constexpr std::size_t kMaxTypeBytes = 16;  // ".html", ".tar.gz"'s ".gz"
-constexpr std::string_view kForbidden = "\\/:*?\"<>|";
-constexpr std::string_view kDeviceNames[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-                                             "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
 
 std::string FieldText(std::string_view text) {
   std::string field(text);
@@ -42,41 +38,6 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
   fields.push_back(line.substr(start));
   return fields;
-}
-
-// Cut to at most max bytes without splitting a UTF-8 character.
-std::string CutBytes(std::string text, std::size_t max) {
-  if (text.size() <= max) return text;
-  std::size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.resize(end);
-  return text;
-}
-
-bool IsDeviceName(std::string_view part) {
-  const std::string_view stem = part.substr(0, part.find('.'));
-  return std::any_of(std::begin(kDeviceNames), std::end(kDeviceNames), [&](std::string_view device) {
-    return stem.size() == device.size() && std::equal(stem.begin(), stem.end(), device.begin(),
-                                                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
-  });
-}
-
-// One part of a path as a plain file name; empty when nothing of it may stay.
-std::string SafePart(std::string_view part) {
-  std::string safe;
-  for (char c : part) {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    safe += control || kForbidden.find(c) != std::string_view::npos ? '_' : c;
-  }
-  // Windows drops trailing dots and blanks, and a name of dots alone climbs out.
-  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
-  while (!safe.empty() && safe.front() == ' ') safe.erase(0, 1);
-  if (IsDeviceName(safe)) safe.insert(0, "_");
-  if (safe.size() <= kMaxNameBytes) return safe;
-  // A long name loses the end of its stem, not its type.
-  const std::size_t dot = safe.rfind('.');
-  const std::string type = dot != std::string::npos && safe.size() - dot <= kMaxTypeBytes ? safe.substr(dot) : "";
-  return CutBytes(safe.substr(0, safe.size() - type.size()), kMaxNameBytes - type.size()) + type;
 }
 
 // "name.ext" taken: "name (2).ext", "name (3).ext", …
@@ -129,8 +90,9 @@ std::string SafeRelativePath(std::string_view name) {
   while (start <= name.size()) {
     std::size_t end = name.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = name.size();
-    const std::string part = SafePart(name.substr(start, end - start));
-    if (!part.empty()) path += (path.empty() ? "" : "/") + part;
+    // A part that would climb or stay where it is goes; every other one becomes a plain name.
+    const std::string_view part = name.substr(start, end - start);
+    if (!part.empty() && part != "." && part != "..") path += (path.empty() ? "" : "/") + SafeFileName(part);
     start = end + 1;
   }
   return path.empty() ? "document" : path;

@@ -29,10 +29,9 @@ struct LibraryEntry {
 std::string FormatLibraryIndex(const std::vector<LibraryEntry>& entries);
 std::vector<LibraryEntry> ParseLibraryIndex(std::string_view text);
 
-// A name the document's files may be kept under: each part of a relative path ("/" or "\"
-// between parts) made a plain file name Windows takes (no drive, no "..", none of
-// \ / : * ? " < > |, no control characters, no reserved device name, at most 120
-// characters); "document" where nothing is left.
+// A name the document's files may be kept under: a relative path ("/" or "\" between its
+// parts) whose parts "." and ".." are dropped and every other part made a plain file name
+// Windows takes (SafeFileName); "document" where nothing is left.
 std::string SafeRelativePath(std::string_view name);
 
 // A document to keep: its files (relative names, made safe when kept) and its index line.

@@ -107,10 +107,5 @@ INSTANTIATE_TEST_SUITE_P(Names, SafeNames,
                                          std::pair{"what?<>|.txt", "what____.txt"}, std::pair{"tail. . ", "tail"},
                                          std::pair{"..", "document"}, std::pair{"", "document"}, std::pair{"Отчёт\x01.txt", "Отчёт_.txt"}));
 
-TEST(SafeNames, ALongNameIsCutWithoutSplittingACharacter) {
-  EXPECT_EQ(SafeRelativePath(std::string(115, 'a') + "яя.txt"), std::string(115, 'a') + ".txt");
-  EXPECT_EQ(SafeRelativePath(std::string(114, 'a') + "яя.txt"), std::string(114, 'a') + "я.txt");
-}
-
 }  // namespace
 }  // namespace qp
