@@ -17,4 +17,9 @@ std::string JoinLines(const std::vector<std::string>& lines, bool terminate = fa
 // trims names and values.
 std::string_view TrimBlanks(std::string_view s);
 
+// The fields of a tab-separated line (as many as tabs + 1); the views point into line.
+std::vector<std::string_view> SplitTabs(std::string_view line);
+// A value as one field of such a line: its tabs and line breaks become spaces.
+std::string TabField(std::string_view value);
+
 }  // namespace qp

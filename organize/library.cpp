@@ -15,29 +15,10 @@ namespace {
 
 constexpr std::size_t kFields = 7;
 
-std::string FieldText(std::string_view text) {
-  std::string field(text);
-  for (char& c : field) {
-    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
-  }
-  return field;
-}
-
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
-}
-
-std::vector<std::string_view> SplitTabs(std::string_view line) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t tab = line.find('\t'); tab != std::string_view::npos; tab = line.find('\t', start)) {
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  fields.push_back(line.substr(start));
-  return fields;
 }
 
 // "name.ext" taken: "name (2).ext", "name (3).ext", …
@@ -61,8 +42,8 @@ std::string Unused(const std::string& name, std::set<std::string>& taken) {
 std::string FormatLibraryIndex(const std::vector<LibraryEntry>& entries) {
   std::string text(kUtf8Bom);
   for (const LibraryEntry& e : entries) {
-    text += FieldText(e.received) + "\t" + FieldText(e.request) + "\t" + FieldText(e.service) + "\t" + std::to_string(e.bytes) + "\t" +
-            std::to_string(e.folder) + "\t" + FieldText(e.main_file) + "\t" + FieldText(e.state) + "\r\n";
+    text += TabField(e.received) + "\t" + TabField(e.request) + "\t" + TabField(e.service) + "\t" + std::to_string(e.bytes) + "\t" +
+            std::to_string(e.folder) + "\t" + TabField(e.main_file) + "\t" + TabField(e.state) + "\r\n";
   }
   return text;
 }
