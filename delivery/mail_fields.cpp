@@ -2,6 +2,8 @@
 #include "delivery/mail_fields.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 #include "base/lines.h"
 #include "base/text_codec.h"
@@ -231,6 +233,102 @@ std::string PercentDecode(std::string_view s) {
     }
   }
   return out;
+}
+
+namespace {
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// The next run of letters or digits (and a sign before digits), blanks, commas and
+// comments passed over.
+std::string_view NextDateToken(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && !std::isalnum(static_cast<unsigned char>(text[pos])) && text[pos] != '+' && text[pos] != '-') {
+    if (text[pos] == '(') {
+      const std::size_t end = text.find(')', pos);
+      pos = end == std::string_view::npos ? text.size() : end + 1;
+    } else {
+      ++pos;
+    }
+  }
+  const std::size_t start = pos;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  const bool digits = pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]));
+  while (pos < text.size() &&
+         (digits ? std::isdigit(static_cast<unsigned char>(text[pos])) != 0 : std::isalpha(static_cast<unsigned char>(text[pos])) != 0)) {
+    ++pos;
+  }
+  return text.substr(start, pos - start);
+}
+
+std::optional<int> Number(std::string_view token) {
+  int value = 0;
+  if (token.empty() || token.size() > 9) return std::nullopt;
+  for (char c : token) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+int MonthOf(std::string_view token) {
+  constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (token.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    if (EqualsIgnoreCase(token.substr(0, 3), kMonths[m])) return m + 1;
+  }
+  return 0;
+}
+
+// Minutes east of UTC of "+hhmm", "-hhmm" or an old zone name; unknown names count as UTC,
+// as RFC 5322 says of them.
+int ZoneMinutes(std::string_view token) {
+  if ((token.starts_with('+') || token.starts_with('-')) && token.size() == 5) {
+    const std::optional<int> hhmm = Number(token.substr(1));
+    if (!hhmm) return 0;
+    const int minutes = *hhmm / 100 * 60 + *hhmm % 100;
+    return token[0] == '-' ? -minutes : minutes;
+  }
+  constexpr std::pair<std::string_view, int> kZones[] = {{"EST", -5}, {"EDT", -4}, {"CST", -6}, {"CDT", -5},
+                                                         {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+  for (const auto& [name, hours] : kZones) {
+    if (EqualsIgnoreCase(token, name)) return hours * 60;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseMailDate(std::string_view field) {
+  std::size_t pos = 0;
+  std::string_view token = NextDateToken(field, pos);
+  if (!token.empty() && std::isalpha(static_cast<unsigned char>(token[0]))) token = NextDateToken(field, pos);  // the day's name
+  const std::optional<int> day = Number(token);
+  const int month = MonthOf(NextDateToken(field, pos));
+  std::optional<int> year = Number(NextDateToken(field, pos));
+  const std::optional<int> hour = Number(NextDateToken(field, pos));
+  const std::optional<int> minute = Number(NextDateToken(field, pos));
+  if (!day || !month || !year || !hour || !minute || *day < 1 || *day > 31 || *hour > 23 || *minute > 59) return std::nullopt;
+  if (*year < 50) *year += 2000;  // two-digit years of old mail
+  if (*year < 1000) *year += 1900;
+  const bool seconds_follow = pos < field.size() && field[pos] == ':';
+  int second = 0;
+  std::string_view next = NextDateToken(field, pos);
+  if (seconds_follow) {
+    const std::optional<int> s = Number(next);
+    if (s && *s <= 60) second = *s;
+    next = NextDateToken(field, pos);
+  }
+  const std::int64_t local =
+      DaysFromCivil(*year, static_cast<unsigned>(month), static_cast<unsigned>(*day)) * 86400 + *hour * 3600 + *minute * 60 + second;
+  return local - static_cast<std::int64_t>(ZoneMinutes(next)) * 60;
 }
 
 }  // namespace qp

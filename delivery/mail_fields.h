@@ -1,7 +1,9 @@
 // The values of read mail's header fields: parameters, addresses and message ids.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ std::string AddressOf(std::string_view field);
 
 // The ids of a Message-ID, In-Reply-To or References field, without "<" and ">".
 std::vector<std::string> MessageIds(std::string_view field);
+
+// A Date field ("Sun, 13 Dec 2026 08:40:12 +0300", the day name and seconds optional, the
+// old zone names UT, GMT, EST… too) as seconds since 1970-01-01 UTC; nullopt when it is
+// none.
+std::optional<std::int64_t> ParseMailDate(std::string_view field);
 
 // "%xx" undone; a "%" without two hexadecimal digits stays.
 std::string PercentDecode(std::string_view s);

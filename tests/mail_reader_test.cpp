@@ -3,6 +3,9 @@
 // give safe names and bounded work.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "delivery/mail_fields.h"
 #include "delivery/mail_message.h"
 #include "delivery/mail_reader.h"
 
@@ -269,6 +272,28 @@ TEST(MailReader, HostileNestingAndPartCountsAreBounded) {
   EXPECT_EQ(ReadMailMessage(many).root.parts.size(), kMaxMailParts);
   EXPECT_TRUE(ReadMailMessage("").root.parts.empty());
   EXPECT_EQ(ReadMailMessage("no headers here\n\nat all").root.body, "no headers here\n\nat all");
+}
+
+// Dates as gateways and mail servers write them, and as the letter writer does; what is no
+// date gives nothing.
+struct DateCase {
+  const char* field;
+  std::optional<std::int64_t> utc;
+};
+class MailReaderDates : public testing::TestWithParam<DateCase> {};
+
+TEST_P(MailReaderDates, ReadAsSecondsSince1970Utc) { EXPECT_EQ(ParseMailDate(GetParam().field), GetParam().utc); }
+
+INSTANTIATE_TEST_SUITE_P(Fields, MailReaderDates,
+                         testing::Values(DateCase{"Sun, 13 Dec 2026 08:40:12 +0300", 1797140412},
+                                         DateCase{"13 Dec 2026 05:40:12 +0000", 1797140412},
+                                         DateCase{"Sat, 12 Dec 2026 21:40:12 -0800 (PST)", 1797140412},
+                                         DateCase{"Sat, 12 Dec 2026 21:40 PST", 1797140400}, DateCase{"Thu, 1 Jan 70 00:00:00 GMT", 0},
+                                         DateCase{"Tue, 29 Feb 2028 12:00:00 +0000", 1835438400}, DateCase{"yesterday", std::nullopt},
+                                         DateCase{"Sun, 13 Foo 2026 08:40:12 +0300", std::nullopt}, DateCase{"", std::nullopt}));
+
+TEST(MailReader, TheLetterWritersDatesReadBack) {
+  for (const int offset : {-480, 0, 180, 330}) EXPECT_EQ(ParseMailDate(FormatMailDate(1797140412, offset)), 1797140412) << offset;
 }
 
 }  // namespace
