@@ -118,37 +118,57 @@ TEST(ImapDovecot, DeletesOnlyTheLettersAskedFor) {
   EXPECT_EQ(server.Texts(), kept);
 }
 
-class ImapLogIn : public ::testing::TestWithParam<std::tuple<const char*, const char*>> {};
-
-// AUTHENTICATE PLAIN where offered; LOGIN with a quoted string, its escapes, or a literal.
-TEST_P(ImapLogIn, LogsInWithAnyPasswordAndNamesTheServerWhenItIsWrong) {
-  const auto [mechanisms, password] = GetParam();
-  test::DovecotServer server({"--user", std::string("user:") + password, "--mechanisms", mechanisms});
+TEST(ImapDovecot, LogsInAndNamesTheServerWhenThePasswordIsWrong) {
+  test::DovecotServer server({"--user", "user:s\xc3\xa9 cret"});
   test::PosixConnector connector;
   ImapClient client(connector, nullptr);
   client.Connect("127.0.0.1", server.ImapPort(), kPlain);
-  client.Login("user", password);
+  client.Login("user", "s\xc3\xa9 cret");
   EXPECT_EQ(client.Select("INBOX").exists, 0u);
+  EXPECT_TRUE(client.Offers("UIDPLUS"));  // what a user logged in is offered
   client.Logout();
 
   client.Connect("127.0.0.1", server.ImapPort(), kPlain);
   try {
-    client.Login("user", std::string(password) + "x");
+    client.Login("user", "secret");
     FAIL() << "a wrong password was taken";
   } catch (const MailboxError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("127.0.0.1: ")) << e.what();
-    EXPECT_NE(std::string(e.what()).find("Authentication failed"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), "127.0.0.1: AUTHENTICATE failed: Authentication failed.");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ImapWays, ImapLogIn,
-                         ::testing::Values(std::make_tuple("plain login",
-                                                           "s\xc3\xa9"
-                                                           "cret"),
-                                           std::make_tuple("login", "secret"), std::make_tuple("login", "a \"quoted\\ one"),
-                                           std::make_tuple("login",
-                                                           "s\xc3\xa9"
-                                                           "cret")));
+struct LoginCase {
+  const char* password;
+  const char* wire;  // what the client sends after "Q2 LOGIN "
+  bool literal;      // whether the server is to say go ahead in the middle
+};
+
+class ImapLogin : public ::testing::TestWithParam<LoginCase> {};
+
+// Without AUTH=PLAIN the LOGIN command: quoted strings with their escapes, and a literal for
+// bytes a quoted string cannot carry, sent only once the server says go ahead.
+TEST_P(ImapLogin, SendsTheCredentialsAsQuotedStringsOrLiterals) {
+  const LoginCase& c = GetParam();
+  std::vector<test::ScriptedPeer::Step> script = {{0, "* OK IMAP4rev1 ready\r\n"}, {1, "* CAPABILITY IMAP4rev1\r\nQ1 OK done\r\n"}};
+  if (c.literal) script.push_back({1, "+ go ahead\r\n"});
+  script.push_back({1, "Q2 OK [CAPABILITY IMAP4rev1 UIDPLUS] in\r\n"});
+  test::ScriptedPeer peer(script);
+  test::PosixConnector connector;
+  ImapClient client(connector, nullptr);
+  client.Connect("127.0.0.1", peer.Port(), kPlain);
+  client.Login("user", c.password);
+  EXPECT_TRUE(client.Offers("UIDPLUS"));
+  EXPECT_EQ(peer.Received(), std::string("Q1 CAPABILITY\r\nQ2 LOGIN ") + c.wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImapWays, ImapLogin,
+                         ::testing::Values(LoginCase{"secret", "\"user\" \"secret\"\r\n", false},
+                                           LoginCase{"a \"quoted\\ one", "\"user\" \"a \\\"quoted\\\\ one\"\r\n", false},
+                                           LoginCase{"s\xc3\xa9"
+                                                     "cret",
+                                                     "\"user\" {7}\r\ns\xc3\xa9"
+                                                     "cret\r\n",
+                                                     true}));
 
 // STARTTLS required of a server that does not offer it, and a password for a server offering it
 // over a connection left plain: both refused before a word of the password goes out.

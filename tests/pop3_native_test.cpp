@@ -89,11 +89,8 @@ TEST(Pop3Dovecot, DeletesExactlyTheLettersAskedForWhenTheSessionEnds) {
   client.Quit();
 }
 
-class Pop3LogIn : public ::testing::TestWithParam<const char*> {};
-
-// AUTH PLAIN where SASL PLAIN is offered, USER and PASS otherwise; a wrong password names the server.
-TEST_P(Pop3LogIn, LogsInEitherWayAndNamesTheServerWhenThePasswordIsWrong) {
-  test::DovecotServer server({"--mechanisms", GetParam()});
+TEST(Pop3Dovecot, LogsInAndNamesTheServerWhenThePasswordIsWrong) {
+  test::DovecotServer server;
   test::PosixConnector connector;
   Pop3Client client(connector, nullptr);
   client.Connect("127.0.0.1", server.Pop3Port(), kPlain);
@@ -105,12 +102,30 @@ TEST_P(Pop3LogIn, LogsInEitherWayAndNamesTheServerWhenThePasswordIsWrong) {
     client.Login("user", "wrong");
     FAIL() << "a wrong password was taken";
   } catch (const MailboxError& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("127.0.0.1: ")) << e.what();
-    EXPECT_NE(std::string(e.what()).find("Authentication failed"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()), "127.0.0.1: AUTH failed: [AUTH] Authentication failed.");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pop3Ways, Pop3LogIn, ::testing::Values("plain login", "login"));
+// Without SASL PLAIN: USER and PASS, and never a password that would end the command early
+// and have the rest read as another (a DELE, say).
+TEST(Pop3Scripted, LogsInByUserAndPassAndRefusesLineEndsInThem) {
+  const std::vector<test::ScriptedPeer::Step> script = {
+      {0, "+OK ready\r\n"}, {1, "+OK\r\nUSER\r\n.\r\n"}, {1, "+OK\r\n"}, {1, "+OK in\r\n"}};
+  {
+    test::ScriptedPeer peer(script);
+    test::PosixConnector connector;
+    Pop3Client client(connector, nullptr);
+    client.Connect("127.0.0.1", peer.Port(), kPlain);
+    client.Login("user", "secret");
+    EXPECT_EQ(peer.Received(), "CAPA\r\nUSER user\r\nPASS secret\r\n");
+  }
+  test::ScriptedPeer peer({script[0], script[1]});
+  test::PosixConnector connector;
+  Pop3Client client(connector, nullptr);
+  client.Connect("127.0.0.1", peer.Port(), kPlain);
+  EXPECT_THROW(client.Login("user", "secret\r\nDELE 1"), MailboxError);
+  EXPECT_EQ(peer.Received(), "CAPA\r\n");
+}
 
 TEST(Pop3Dovecot, NeverSendsAPasswordInPlainTextWhereItMustNot) {
   test::PosixConnector connector;

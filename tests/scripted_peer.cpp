@@ -27,8 +27,13 @@ ScriptedPeer::ScriptedPeer(std::vector<Step> steps) {
 }
 
 ScriptedPeer::~ScriptedPeer() {
-  thread_.join();
+  if (thread_.joinable()) thread_.join();
   ::close(listener_);
+}
+
+std::string ScriptedPeer::Received() {
+  if (thread_.joinable()) thread_.join();
+  return received_;
 }
 
 void ScriptedPeer::Serve(const std::vector<Step>& steps) {
@@ -44,6 +49,7 @@ void ScriptedPeer::Serve(const std::vector<Step>& steps) {
       char buffer[4096];
       const ssize_t n = ::poll(&p, 1, 10000) > 0 ? ::recv(peer, buffer, sizeof buffer, 0) : 0;
       if (n <= 0) break;
+      received_.append(buffer, static_cast<std::size_t>(n));
       lines_read += static_cast<int>(std::count(buffer, buffer + n, '\n'));
     }
     ::send(peer, step.reply.data(), step.reply.size(), MSG_NOSIGNAL);

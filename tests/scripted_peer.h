@@ -20,12 +20,15 @@ class ScriptedPeer {
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
   int Port() const { return port_; }
+  // Everything the client sent, once the script has run to its end.
+  std::string Received();
 
  private:
   void Serve(const std::vector<Step>& steps);
   int listener_ = -1;
   int port_ = 0;
   std::thread thread_;
+  std::string received_;
 };
 
 }  // namespace qp::test
