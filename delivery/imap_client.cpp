@@ -2,10 +2,10 @@
 #include "delivery/imap_client.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <utility>
 
+#include "base/text_codec.h"
 #include "delivery/mail_message.h"
 #include "lang/language.h"
 
@@ -15,11 +15,6 @@ namespace {
 // The headers a gateway's answer is matched and shown by.
 constexpr const char* kHeaderFields = "BODY.PEEK[HEADER.FIELDS (FROM SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES DATE)]";
 constexpr std::size_t kUidsPerCommand = 500;  // keeps each command line short
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
 
@@ -37,7 +32,7 @@ bool ReadFetch(const ImapValue& data, ImapLetter& letter) {
     const ImapValue& name = data.items[i];
     const ImapValue& value = data.items[i + 1];
     if (name.kind != ImapValue::Kind::kAtom) continue;
-    const std::string key = Upper(name.text);
+    const std::string key = AsciiUpper(name.text);
     if (key == "UID" && value.Number() && *value.Number() <= UINT32_MAX) {
       letter.uid = static_cast<std::uint32_t>(*value.Number());
       has_uid = letter.uid != 0;
@@ -60,7 +55,7 @@ ImapClient::~ImapClient() {
   if (connection_) connection_->Close();  // the event handlers may be gone already
 }
 
-bool ImapClient::Offers(std::string_view capability) const { return capabilities_.count(Upper(std::string(capability))) != 0; }
+bool ImapClient::Offers(std::string_view capability) const { return capabilities_.count(AsciiUpper(std::string(capability))) != 0; }
 
 void ImapClient::Fail(const std::string& reason) {
   DropConnection();
@@ -101,7 +96,7 @@ void ImapClient::Capabilities(const ImapResponse& response) {
   if (!response.code.empty() && response.code[0].IsAtom("CAPABILITY")) list = &response.code;
   if (!list) return;
   capabilities_.clear();
-  for (std::size_t i = 1; i < list->size(); ++i) capabilities_.insert(Upper((*list)[i].text));
+  for (std::size_t i = 1; i < list->size(); ++i) capabilities_.insert(AsciiUpper((*list)[i].text));
 }
 
 ImapResponse ImapClient::ReadUntilTagged(const std::string& tag, const std::string& command, const Untagged& untagged) {

@@ -3,8 +3,9 @@
 #include "delivery/imap_response.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
+
+#include "base/text_codec.h"
 
 namespace qp {
 namespace {
@@ -21,12 +22,6 @@ struct Invalid {
 
 bool Special(char c) {
   return c == ' ' || c == '(' || c == ')' || c == '{' || c == '"' || c == ']' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 class Reader {
@@ -117,7 +112,7 @@ class Reader {
       value.text = Literal();
     } else {
       value.text = Atom();
-      if (Upper(value.text) == "NIL") value.kind = ImapValue::Kind::kNil;
+      if (AsciiUpper(value.text) == "NIL") value.kind = ImapValue::Kind::kNil;
     }
     return value;
   }
@@ -170,8 +165,8 @@ void ReadResponse(Reader& reader, ImapResponse& response) {
     reader.SkipSpaces();
     // A status keeps its free text as it is: "OK Logged in (0.1 secs)" is not a list of values.
     ImapValue first = reader.Value(0);
-    if (first.kind == ImapValue::Kind::kAtom && IsStatus(Upper(first.text))) {
-      response.status = Upper(first.text);
+    if (first.kind == ImapValue::Kind::kAtom && IsStatus(AsciiUpper(first.text))) {
+      response.status = AsciiUpper(first.text);
       ReadStatus(reader, response);
     } else {
       response.values.push_back(std::move(first));
@@ -183,7 +178,7 @@ void ReadResponse(Reader& reader, ImapResponse& response) {
 
 }  // namespace
 
-bool ImapValue::IsAtom(std::string_view name) const { return kind == Kind::kAtom && Upper(text) == Upper(name); }
+bool ImapValue::IsAtom(std::string_view name) const { return kind == Kind::kAtom && AsciiUpper(text) == AsciiUpper(name); }
 
 std::optional<std::uint64_t> ImapValue::Number() const {
   if (kind != Kind::kAtom || text.empty() || text.size() > 19) return std::nullopt;

@@ -1,13 +1,13 @@
 // The client side of POP3.
 #include "delivery/pop3_client.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <utility>
 
 #include "base/integer_text.h"
 #include "base/lines.h"
+#include "base/text_codec.h"
 #include "delivery/mail_message.h"
 #include "lang/language.h"
 
@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxLine = 4u << 20;     // a server cannot make us hold more for one line
 constexpr std::size_t kMaxAnswer = 64u << 20;  // nor for one letter
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // "n value" lines of UIDL and LIST: the value by number.
 bool NumberedLine(std::string_view line, int& number, std::string& value) {
@@ -40,7 +35,7 @@ Pop3Client::~Pop3Client() {
   if (connection_) connection_->Close();  // the event handlers may be gone already
 }
 
-bool Pop3Client::Offers(std::string_view capability) const { return capabilities_.count(Upper(std::string(capability))) != 0; }
+bool Pop3Client::Offers(std::string_view capability) const { return capabilities_.count(AsciiUpper(std::string(capability))) != 0; }
 
 void Pop3Client::Fail(const std::string& reason) {
   DropConnection();
@@ -117,7 +112,7 @@ void Pop3Client::AskCapabilities() {
   if (!ReadLine().starts_with("+OK")) return;
   const std::string answer = ReadMultiLine();
   for (std::string_view line : SplitLines(answer)) {
-    const std::string words = Upper(std::string(line));
+    const std::string words = AsciiUpper(std::string(line));
     const std::size_t space = words.find(' ');
     if (!words.empty()) capabilities_.insert(words.substr(0, space));
     if (words.substr(0, space) != "SASL" || space == std::string::npos) continue;
