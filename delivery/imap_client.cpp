@@ -15,6 +15,7 @@ namespace {
 // The headers a gateway's answer is matched and shown by.
 constexpr const char* kHeaderFields = "BODY.PEEK[HEADER.FIELDS (FROM SUBJECT MESSAGE-ID IN-REPLY-TO REFERENCES DATE)]";
 constexpr std::size_t kUidsPerCommand = 500;  // keeps each command line short
+constexpr std::size_t kAheadBytes = 16 * 1024;
 
 std::string FirstWord(const std::string& command) { return command.substr(0, command.find(' ')); }
 
@@ -45,6 +46,19 @@ bool ReadFetch(const ImapValue& data, ImapLetter& letter) {
     }
   }
   return has_uid;
+}
+
+// Adds what a FETCH response tells of a letter asked for. A FETCH the server sends of its own
+// (flags another client changed) carries no text asked for and is passed over.
+void KeepFetched(const ImapResponse& response, const std::set<std::uint32_t>& asked, std::map<std::uint32_t, ImapLetter>& letters) {
+  ImapLetter letter;
+  const ImapValue* data = FetchData(response);
+  if (!data || !ReadFetch(*data, letter) || !asked.count(letter.uid)) return;
+  ImapLetter& kept = letters[letter.uid];
+  kept.uid = letter.uid;
+  if (letter.size) kept.size = letter.size;
+  if (!letter.headers.empty()) kept.headers = std::move(letter.headers);
+  if (!letter.text.empty()) kept.text = std::move(letter.text);
 }
 
 }  // namespace
@@ -242,6 +256,7 @@ ImapMailbox ImapClient::Select(std::string_view mailbox) {
 }
 
 std::vector<std::uint32_t> ImapClient::Search(std::string_view criteria) {
+  if (criteria.find_first_of("\r\n") != std::string_view::npos) throw MailboxError(host_ + ": invalid search criteria");
   std::vector<std::uint32_t> uids;
   Command("UID SEARCH " + std::string(criteria), [&](const ImapResponse& r) {
     if (r.values.empty() || !r.values[0].IsAtom("SEARCH")) return;
@@ -256,34 +271,28 @@ std::vector<std::uint32_t> ImapClient::Search(std::string_view criteria) {
 
 std::vector<ImapLetter> ImapClient::Fetch(const std::vector<std::uint32_t>& uids, bool with_text) {
   if (!connection_) throw GracefulCloseError();
-  // Every command goes out in one write and their answers are read behind: one round trip
-  // however many letters there are.
-  std::vector<std::string> tags;
-  std::string commands;
+  // The commands go out together and their answers are read behind: one round trip for up to
+  // kAheadBytes of commands, so that neither side waits on the other's full buffer.
+  std::vector<std::string> commands;
   const std::string items = std::string("(UID RFC822.SIZE ") + kHeaderFields + (with_text ? " BODY.PEEK[])" : ")");
   for (std::size_t i = 0; i < uids.size(); i += kUidsPerCommand) {
     const std::vector<std::uint32_t> chunk(uids.begin() + i, uids.begin() + std::min(uids.size(), i + kUidsPerCommand));
-    tags.push_back(NextTag());
-    commands += tags.back() + " UID FETCH " + ImapSequenceSet(chunk) + " " + items + "\r\n";
+    commands.push_back("UID FETCH " + ImapSequenceSet(chunk) + " " + items);
   }
-  if (tags.empty()) return {};
-  connection_->Write(commands);
-  events_->Work(false);
   const std::set<std::uint32_t> asked(uids.begin(), uids.end());
   std::map<std::uint32_t, ImapLetter> letters;
-  const Untagged take = [&](const ImapResponse& r) {
-    ImapLetter letter;
-    const ImapValue* data = FetchData(r);
-    // A FETCH the server sends of its own (flags another client changed) carries no text asked for.
-    if (data && ReadFetch(*data, letter) && asked.count(letter.uid)) {
-      ImapLetter& kept = letters[letter.uid];
-      kept.uid = letter.uid;
-      if (letter.size) kept.size = letter.size;
-      if (!letter.headers.empty()) kept.headers = std::move(letter.headers);
-      if (!letter.text.empty()) kept.text = std::move(letter.text);
+  const Untagged take = [&](const ImapResponse& r) { KeepFetched(r, asked, letters); };
+  for (std::size_t i = 0; i < commands.size();) {
+    std::vector<std::string> tags;
+    std::string group;
+    for (; i < commands.size() && (group.empty() || group.size() + commands[i].size() < kAheadBytes); ++i) {
+      tags.push_back(NextTag());
+      group += tags.back() + " " + commands[i] + "\r\n";
     }
-  };
-  for (const std::string& tag : tags) ReadUntilTagged(tag, "FETCH", take);
+    connection_->Write(group);
+    events_->Work(false);
+    for (const std::string& tag : tags) ReadUntilTagged(tag, "FETCH", take);
+  }
   std::vector<ImapLetter> result;
   for (auto& [uid, letter] : letters) result.push_back(std::move(letter));
   return result;
@@ -291,14 +300,15 @@ std::vector<ImapLetter> ImapClient::Fetch(const std::vector<std::uint32_t>& uids
 
 void ImapClient::Delete(const std::vector<std::uint32_t>& uids) {
   if (!connection_) throw GracefulCloseError();
-  if (uids.empty()) return;
   if (!Offers("UIDPLUS")) throw MailboxError(host_ + ": the server cannot expunge single letters (no UIDPLUS)");
-  const std::string set = ImapSequenceSet(uids);
-  const std::string store = NextTag(), expunge = NextTag();
-  connection_->Write(store + " UID STORE " + set + " +FLAGS.SILENT (\\Deleted)\r\n" + expunge + " UID EXPUNGE " + set + "\r\n");
-  events_->Work(false);
-  ReadUntilTagged(store, "STORE", {});
-  ReadUntilTagged(expunge, "EXPUNGE", {});
+  for (std::size_t i = 0; i < uids.size(); i += kUidsPerCommand) {
+    const std::string set = ImapSequenceSet({uids.begin() + i, uids.begin() + std::min(uids.size(), i + kUidsPerCommand)});
+    const std::string store = NextTag(), expunge = NextTag();
+    connection_->Write(store + " UID STORE " + set + " +FLAGS.SILENT (\\Deleted)\r\n" + expunge + " UID EXPUNGE " + set + "\r\n");
+    events_->Work(false);
+    ReadUntilTagged(store, "STORE", {});
+    ReadUntilTagged(expunge, "EXPUNGE", {});
+  }
 }
 
 void ImapClient::Logout() {

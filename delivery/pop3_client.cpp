@@ -1,6 +1,7 @@
 // The client side of POP3.
 #include "delivery/pop3_client.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxLine = 4u << 20;     // a server cannot make us hold more for one line
 constexpr std::size_t kMaxAnswer = 64u << 20;  // nor for one letter
+constexpr std::size_t kPipelineWindow = 64;    // commands sent ahead of their answers
 
 // "n value" lines of UIDL and LIST: the value by number.
 bool NumberedLine(std::string_view line, int& number, std::string& value) {
@@ -87,18 +89,16 @@ std::vector<std::string> Pop3Client::Exchange(const std::vector<std::string>& co
     const std::string status = ReadStatus(command.substr(0, command.find(' ')));
     answers.push_back(multi_line ? ReadMultiLine() : status);
   };
-  if (Pipelining()) {
-    std::string all;
-    for (const std::string& command : commands) all += command + "\r\n";
-    connection_->Write(all);
+  // A window of commands at a time: a server that stops reading while its answers wait to be
+  // read could otherwise leave both sides writing.
+  const std::size_t window = Pipelining() ? kPipelineWindow : 1;
+  for (std::size_t i = 0; i < commands.size(); i += window) {
+    const std::size_t end = std::min(commands.size(), i + window);
+    std::string group;
+    for (std::size_t j = i; j < end; ++j) group += commands[j] + "\r\n";
+    connection_->Write(group);
     events_->Work(false);
-    for (const std::string& command : commands) read(command);
-  } else {
-    for (const std::string& command : commands) {
-      connection_->Write(command + "\r\n");
-      events_->Work(false);
-      read(command);
-    }
+    for (std::size_t j = i; j < end; ++j) read(commands[j]);
   }
   return answers;
 }

@@ -143,6 +143,32 @@ struct LoginCase {
   bool literal;      // whether the server is to say go ahead in the middle
 };
 
+// More UIDs than one command carries, scattered so that no range shortens them: every other
+// one fetched, then deleted, and exactly the others are left.
+TEST(ImapDovecot, FetchesAndDeletesHundredsOfScatteredUids) {
+  test::DovecotServer server;
+  for (int n = 1; n <= 1300; ++n) server.Drop(test::AnswerLetter(n));
+  test::PosixConnector connector;
+  ImapClient client(connector, nullptr);
+  client.Connect("127.0.0.1", server.ImapPort(), kPlain);
+  client.Login("user", "secret");
+  client.Select("INBOX");
+  std::vector<std::uint32_t> every_other;
+  for (std::uint32_t uid : client.Search("ALL")) {
+    if (uid % 2) every_other.push_back(uid);
+  }
+  ASSERT_EQ(every_other.size(), 650u);
+  const std::vector<ImapLetter> letters = client.Fetch(every_other, false);
+  ASSERT_EQ(letters.size(), 650u);
+  for (std::size_t i = 0; i < letters.size(); ++i) EXPECT_EQ(letters[i].uid, every_other[i]);
+  client.Delete(every_other);
+  const std::vector<std::uint32_t> left = client.Search("ALL");
+  client.Logout();
+  EXPECT_EQ(left.size(), 650u);
+  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](std::uint32_t uid) { return uid % 2; }));
+  EXPECT_EQ(server.Files().size(), 650u);
+}
+
 class ImapLogin : public ::testing::TestWithParam<LoginCase> {};
 
 // Without AUTH=PLAIN the LOGIN command: quoted strings with their escapes, and a literal for
