@@ -176,6 +176,14 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return i == a.size() && j == b.size();
 }
 
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 const TextCodec* CodecByNumber(int code_page) {
   static const SingleByteCodec cp1251(1251, kCp1251), cp1252(1252, kCp1252), koi8r(kCodePageKoi8r, kKoi8r);
   static const Utf8Codec utf8;

@@ -52,5 +52,7 @@ int HexDigitValue(char c);
 char32_t FoldCase(char32_t c);
 std::string FoldCase(std::string_view utf8);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// A protocol's keywords in upper case: ASCII letters only, every other byte as it is.
+std::string AsciiUpper(std::string_view s);
 
 }  // namespace qp

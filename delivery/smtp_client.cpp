@@ -8,6 +8,7 @@
 #include "base/integer_text.h"
 #include "base/lines.h"
 #include "base/scope_guard.h"
+#include "base/text_codec.h"
 #include "lang/language.h"
 
 namespace qp {
@@ -15,11 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxReplyBytes = 64 * 1024;  // a server cannot make us hold more
 constexpr std::size_t kWriteChunk = 4096;          // progress and cancel between chunks
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Lines beginning with a dot get a second one, and the text ends with CR LF . CR LF.
 std::string DotStuffed(const std::string& text) {
@@ -136,7 +132,7 @@ void SmtpClient::Hello(const std::string& own_name, bool helo_allowed) {
   // Extension lines after the first: "AUTH LOGIN PLAIN" or the old "AUTH=LOGIN",
   // "PIPELINING" and "STARTTLS".
   for (std::string_view extension : SplitLines(hello.text)) {
-    const std::string line = Upper(std::string(extension));
+    const std::string line = AsciiUpper(std::string(extension));
     if (line == "PIPELINING") pipelining_ = true;
     if (line == "STARTTLS") starttls_offered_ = true;
     if (!line.starts_with("AUTH ") && !line.starts_with("AUTH=")) continue;

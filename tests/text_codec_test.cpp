@@ -53,6 +53,9 @@ TEST(Utf8, CaseFoldingCoversLatinAndCyrillic) {
   EXPECT_FALSE(EqualsIgnoreCase("е", "ё"));
 }
 
+// A protocol keyword's case changes, and nothing else: a UTF-8 byte is never touched.
+TEST(Utf8, AsciiUpperChangesOnlyAsciiLetters) { EXPECT_EQ(AsciiUpper("auth=plain ёz[]{}\xff"), "AUTH=PLAIN ёZ[]{}\xff"); }
+
 TEST(ErrorLog, LinesAreDateSpaceTimeColonMessageAndAppendOnePerCall) {
   EXPECT_EQ(FormatLogLine("09.12.2026", "5:43:18", "Error : x"), "09.12.2026 5:43:18 : Error : x\r\n");
   test::TempDir dir;

@@ -14,8 +14,12 @@ configure win64 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w6
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine64
 configure win32 -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
   -DCMAKE_CROSSCOMPILING_EMULATOR=/usr/lib/wine/wine
+# Shows only errors and unused-variable warnings, and fails as the build does: the filter's own
+# status (nothing found) must neither fail a good build nor hide a failed one.
+build_one() {  # dir
+  echo "== building $1"
+  cmake --build "build/$1" -j "$jobs" 2>&1 | { grep -E "error|Error|warning: unused" || true; }
+}
 for dir in ${BUILD_DIRS:-native win64 win32}; do
-  echo "== building $dir"
-  cmake --build "build/$dir" -j "$jobs" 2>&1 | grep -E "error|Error|warning: unused" || true
-  test "${PIPESTATUS[0]}" -eq 0
+  build_one "$dir"
 done

@@ -66,11 +66,12 @@ if ! install_packages "build and test" "${packages[@]}"; then
   exit 1
 fi
 
-# Debian's exim, the strict mail server of the network tests, which start their own in the
-# foreground on free ports. Installing it would start the system's daemon on port 25 of
-# loopback, where other tests listen: a policy that forbids starting services keeps it down
-# during the install (a container may have one already; then it stays as it is), and a daemon
-# started all the same, now or before, is stopped and kept from starting at boot.
+# Debian's exim, the strict mail server of the network tests, and Dovecot, their IMAP and POP3
+# server, which the tests start on their own in the foreground on free ports. Installing them
+# would start the system's daemons on the standard ports of loopback, where other tests listen:
+# a policy that forbids starting services keeps them down during the install (a container may
+# have one already; then it stays as it is), and a daemon started all the same, now or before,
+# is stopped and kept from starting at boot.
 stop_system_exim() {
   [ -x /etc/init.d/exim4 ] || return 0
   $sudo update-rc.d exim4 disable >/dev/null 2>&1
@@ -83,23 +84,37 @@ stop_system_exim() {
     $sudo rm -f /run/exim4/exim.pid
   fi
 }
-install_exim() {
+# Dovecot's master, when the package started it: the tests' own write no pid file there.
+stop_system_dovecot() {
+  [ -x /etc/init.d/dovecot ] || return 0
+  $sudo update-rc.d dovecot disable >/dev/null 2>&1
+  if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now dovecot.service dovecot.socket >/dev/null 2>&1
+  fi
+  if [ -f /run/dovecot/master.pid ]; then
+    $sudo start-stop-daemon --stop --quiet --oknodo --retry 5 --pidfile /run/dovecot/master.pid --exec /usr/sbin/dovecot
+  fi
+}
+install_servers() {
   local own_policy=0 rc=0
-  if ! installed exim4-daemon-light && [ ! -e /usr/sbin/policy-rc.d ]; then
+  if [ -n "$(missing_of exim4-daemon-light dovecot-imapd dovecot-pop3d)" ] && [ ! -e /usr/sbin/policy-rc.d ]; then
     printf '#!/bin/sh\n# tools/deps.sh: no service starts while it installs packages\nexit 101\n' |
       $sudo tee /usr/sbin/policy-rc.d >/dev/null && $sudo chmod 755 /usr/sbin/policy-rc.d && own_policy=1
     trap '$sudo rm -f /usr/sbin/policy-rc.d' EXIT  # should the install be interrupted
   fi
   install_packages "mail server for the tests, and the certificates of its TLS" exim4-daemon-light openssl || rc=1
+  install_packages "IMAP and POP3 server for the tests" dovecot-imapd dovecot-pop3d || rc=1
   if ((own_policy)); then
     $sudo rm -f /usr/sbin/policy-rc.d
     trap - EXIT
   fi
   stop_system_exim
+  stop_system_dovecot
   return $rc
 }
-if ! install_exim; then
-  echo "error: exim (exim4-daemon-light), the network tests' mail server, could not be installed" >&2
+if ! install_servers; then
+  echo "error: exim (exim4-daemon-light) or Dovecot (dovecot-imapd, dovecot-pop3d), the network tests' mail servers," \
+       "could not be installed" >&2
   exit 1
 fi
 

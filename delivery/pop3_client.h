@@ -1,0 +1,81 @@
+// The client side of POP3 (RFC 1939, with CAPA of RFC 2449 and STLS of RFC 2595) for fetching
+// the gateways' answers from the user's mailbox, over a Connection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "delivery/connection.h"
+#include "delivery/imap_client.h"
+#include "delivery/smtp_client.h"
+
+namespace qp {
+
+struct Pop3Letter {
+  int number = 0;   // in this session only
+  std::string uid;  // UIDL: the same in every session
+  std::uint64_t size = 0;
+};
+
+struct Pop3Stat {
+  int count = 0;
+  std::uint64_t size = 0;
+};
+
+class Pop3Client {
+ public:
+  Pop3Client(Connector& connector, SmtpEvents* events);
+  ~Pop3Client();
+  Pop3Client(const Pop3Client&) = delete;
+  Pop3Client& operator=(const Pop3Client&) = delete;
+
+  // Connects, reads the greeting and the capabilities; STLS as the mode says, after which the
+  // capabilities are asked again. A failure to secure the connection ends it.
+  void Connect(const std::string& host, int port, const TlsOptions& tls = {});
+  bool Encrypted() const { return encrypted_; }
+  bool Offers(std::string_view capability) const;  // a CAPA line's first word
+  bool Pipelining() const { return Offers("PIPELINING"); }
+  // AUTH PLAIN when SASL PLAIN is offered, else USER and PASS. A password never goes in plain
+  // text to a server that offered STLS (SmtpTlsUnavailable).
+  void Login(const std::string& user, const std::string& password);
+  Pop3Stat Stat();
+  // Every letter's number, UIDL and size (UIDL and LIST together).
+  std::vector<Pop3Letter> List();
+  // The headers (TOP n 0) or the whole letters (RETR n), in the order asked, dots unstuffed and
+  // lines ending in CR LF; the commands go out together when the server pipelines.
+  std::vector<std::string> Headers(const std::vector<int>& numbers);
+  std::vector<std::string> Retrieve(const std::vector<int>& numbers);
+  // Marks them deleted; the server deletes them only when Quit ends the session.
+  void Delete(const std::vector<int>& numbers);
+  void Quit();
+  // Close without telling the server: nothing marked is deleted.
+  void DropConnection();
+
+ private:
+  std::string ReadLine();
+  std::string ReadStatus(const std::string& command);  // the text after "+OK"
+  std::string ReadMultiLine();
+  // Sends the commands (at once when the server pipelines) and reads each one's answer, and
+  // its lines when multi_line.
+  std::vector<std::string> Exchange(const std::vector<std::string>& commands, bool multi_line);
+  std::string Command(const std::string& command) { return Exchange({command}, false).front(); }
+  void AskCapabilities();
+  [[noreturn]] void Fail(const std::string& reason);
+
+  Connector& connector_;
+  SmtpEvents* events_;
+  SmtpEvents no_events_;
+  std::unique_ptr<Connection> connection_;
+  std::string host_;
+  std::string buffer_;
+  std::set<std::string> capabilities_;  // first words, upper case
+  std::set<std::string> mechanisms_;    // of the SASL line
+  bool encrypted_ = false;
+  TlsPeer peer_;
+};
+
+}  // namespace qp
