@@ -46,20 +46,24 @@ void RunModal(HWND window, HWND owner) {
   SetForegroundWindow(owner);
 }
 
+namespace {
+
+// A box or a dialog of the system's own loop has disabled the window it is shown over. A
+// named function: 32-bit Windows calls it stdcall, which a lambda does not convert to.
+BOOL CALLBACK CancelSystemDialog(HWND window, LPARAM) {
+  HWND owner = GetWindow(window, GW_OWNER);
+  wchar_t cls[8] = {};
+  GetClassNameW(window, cls, 8);
+  if (IsWindowVisible(window) && owner && !IsWindowEnabled(owner) && lstrcmpW(cls, L"#32770") == 0) EndDialog(window, IDCANCEL);
+  return TRUE;
+}
+
+}  // namespace
+
 void EndModalRuns() {
   EndMenu();
   for (HWND window : ModalWindows()) ShowWindow(window, SW_HIDE);  // RunModal's loop ends with its window hidden
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
-        // A box or a dialog of the system's own loop has disabled the window it is shown over.
-        HWND owner = GetWindow(window, GW_OWNER);
-        wchar_t cls[8] = {};
-        GetClassNameW(window, cls, 8);
-        if (IsWindowVisible(window) && owner && !IsWindowEnabled(owner) && lstrcmpW(cls, L"#32770") == 0) EndDialog(window, IDCANCEL);
-        return TRUE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), CancelSystemDialog, 0);
 }
 
 }  // namespace qp::ui
