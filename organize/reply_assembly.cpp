@@ -23,8 +23,15 @@ int ReadNumber(std::string_view s, std::size_t& pos) {
   return pos > start ? value : 0;
 }
 
+// Without the spaces at its end only: the start of a long subject is not read again for
+// every number in it.
+std::string_view TrimEnd(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 bool EndsWithWord(std::string_view text, std::string_view word) {
-  text = TrimBlanks(text);
+  text = TrimEnd(text);
   if (text.size() < word.size() || !EqualsIgnoreCase(text.substr(text.size() - word.size()), word)) return false;
   return text.size() == word.size() || !std::isalpha(static_cast<unsigned char>(text[text.size() - word.size() - 1]));
 }
@@ -119,7 +126,7 @@ std::optional<PartMarker> PartOfAt(std::string_view s, std::size_t pos) {
   while (at < s.size() && s[at] == ' ') ++at;
   m.total = ReadNumber(s, at);
   if (m.total == 0 || !IsMarkerEdge(s, at)) return std::nullopt;
-  m.begin = TrimBlanks(before).data() + TrimBlanks(before).size() - word.size() - s.data();
+  m.begin = TrimEnd(before).size() - word.size();
   m.end = at;
   return m;
 }
