@@ -15,7 +15,8 @@ inline constexpr int kMaxPieces = 9999;
 enum class PieceAdded { Kept, Duplicate, WrongTotal, WrongNumber };
 
 // Where a set stands: total 0 while no piece has told it; missing lists the numbers not yet
-// come, below the total or, while it is unknown, below the highest number seen.
+// come, below the total or, while it is unknown, below the highest number seen. A set is
+// complete only once its total is known: pieces named "name.zip.001" alone never tell it.
 struct PieceSetState {
   int total = 0;
   int received = 0;
@@ -67,7 +68,7 @@ class PartialJoiner {
 // How a piece names its place: "name.zip.001", "name.zip.1of3", "name.part2.rar", or a
 // subject with "part k of n", "k/n", "(k/n)" or "[k/n]".
 struct PieceName {
-  std::string whole;  // the name of the joined file, or of the set of volumes
+  std::string whole;  // the name of the joined file or of the set of volumes, as the letters give it (SafeEntryName before saving)
   int number = 0;
   int total = 0;  // 0 when unknown
   // Archive volumes ("name.partN.rar") are whole files each, read by the archiver together:

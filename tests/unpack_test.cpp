@@ -26,6 +26,12 @@ const std::string kPythonZip = FromHex(
     "2e747874504b0102140314000000000094448d5d0bf943560600000006000000050000000000000000000000800168000000612e747874504b05060000000003"
     "000300a7000000910000000000");
 
+// Written by Python's zipfile to a stream it cannot seek: sizes and CRC in a descriptor.
+const std::string kPythonStreamedZip = FromHex(
+    "504b0304140008000800000021000000000000000000000000000c00000073747265616d65642e747874cbc9cc4b55c84f532849ad28e1e5ca19e58df2f0f200"
+    "504b07088f2a1de91600000030020000504b01021403140008000800000021008f2a1de916000000300200000c000000000000000000000080010000000073747265"
+    "616d65642e747874504b050600000000010001003a000000500000000000");
+
 std::string Repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
@@ -102,10 +108,17 @@ std::vector<std::pair<std::string, std::string>> Files(const Unpacked& unpacked)
 
 using FileList = std::vector<std::pair<std::string, std::string>>;
 
-TEST(UnpackZip, AnArchiveMadeByPythonsZipfile) {
-  const Unpacked unpacked = UnpackZip(kPythonZip);
-  ASSERT_EQ(unpacked.error, UnpackError::None) << unpacked.message;
-  EXPECT_EQ(Files(unpacked), (FileList{{"docs/", ""}, {"docs/отчёт.txt", Repeat("привет ", 20)}, {"a.txt", "stored"}}));
+TEST(UnpackZip, ArchivesMadeByPythonsZipfile) {
+  const std::pair<std::string, FileList> cases[] = {
+      {kPythonZip, {{"docs/", ""}, {"docs/отчёт.txt", Repeat("привет ", 20)}, {"a.txt", "stored"}}},
+      {kPythonStreamedZip, {{"streamed.txt", Repeat("line of text\r\n", 40)}}},
+      {kPythonStreamedZip.substr(0, 80), {{"streamed.txt", Repeat("line of text\r\n", 40)}}},  // its directory lost
+  };
+  for (const auto& [archive, files] : cases) {
+    const Unpacked unpacked = UnpackZip(archive);
+    EXPECT_EQ(unpacked.error, UnpackError::None) << unpacked.message;
+    EXPECT_EQ(Files(unpacked), files);
+  }
 }
 
 TEST(UnpackZip, EntriesHowEverArchiversWriteThem) {
