@@ -99,7 +99,7 @@ TEST(PieceNames, PartMarkersInSubjects) {
     const char* rest;
   } cases[] = {
       {"GET http://x/file.zip part 2 of 5", 2, 5, "GET http://x/file.zip"},
-      {"Part 3 of 3: file.zip", 3, 3, ": file.zip"},
+      {"PART 3 of 3: file.zip", 3, 3, ": file.zip"},
       {"file.zip (2/4)", 2, 4, "file.zip"},
       {"[1/2] file.zip", 1, 2, "file.zip"},
       {"file.zip 7/9", 7, 9, "file.zip"},
