@@ -19,7 +19,8 @@ class TextCodec {
   virtual std::string Encode(std::string_view utf8) const = 0;
 };
 
-// The built-in single-byte pages (1251, 1252, KOI8-R) and UTF-8; nullptr for others.
+// The built-in single-byte pages (1251, 1252, KOI8-R, the DOS pages 866 and 437) and UTF-8;
+// nullptr for others.
 const TextCodec* CodecByNumber(int code_page);
 // By MIME charset name ("koi8-r", "windows-1251", ...), case-insensitive; nullptr if unknown.
 const TextCodec* CodecByName(std::string_view charset);

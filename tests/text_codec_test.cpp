@@ -11,7 +11,7 @@ namespace qp {
 namespace {
 
 TEST(CodePages, EveryByteOfEveryPageSurvivesARoundTrip) {
-  for (int cp : {1251, 1252, kCodePageKoi8r}) {
+  for (int cp : {1251, 1252, kCodePageKoi8r, 866, 437}) {
     const TextCodec* codec = CodecByNumber(cp);
     ASSERT_NE(codec, nullptr);
     std::string all;
