@@ -50,7 +50,7 @@ std::vector<std::string> DovecotServer::Files() const {
 
 std::vector<std::string> DovecotServer::Texts() const {
   std::vector<std::string> texts;
-  for (const std::string& file : Files()) texts.push_back(ReadAll(dir_.Path() / "mail" / file));
+  for (const std::string& file : Files()) texts.push_back(Text(file));
   std::sort(texts.begin(), texts.end());
   return texts;
 }
@@ -64,6 +64,8 @@ std::string AnswerLetter(int n, std::size_t size) {
   while (text.size() < size) text += "padding padding padding padding padding padding padding padding\r\n";
   return text + "end\r\n";
 }
+
+std::string DovecotServer::Text(const std::string& file) const { return ReadAll(dir_.Path() / "mail" / file); }
 
 std::string MaildirFlags(const std::string& file) {
   const std::size_t info = file.rfind(":2,");

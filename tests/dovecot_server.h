@@ -29,6 +29,8 @@ class DovecotServer {
   std::vector<std::string> Files() const;
   // Their texts, sorted.
   std::vector<std::string> Texts() const;
+  // The text of one file as Files() names it.
+  std::string Text(const std::string& file) const;
   std::string Log() const;
 
  private:
