@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <stdexcept>
 
 #include "delivery/mail_reader.h"
 
@@ -22,6 +23,17 @@ std::optional<SentLetter> WantedAnswer(const ReplyMatcher& matcher, const std::s
     request.reset();
   }
   return request;
+}
+
+// By now the letters are in hand, and perhaps deleted on the server: a session that breaks off
+// while saying goodbye must not lose them.
+template <typename Client>
+void EndSession(Client& client, void (Client::*goodbye)()) {
+  try {
+    (client.*goodbye)();
+  } catch (const std::exception&) {
+    client.DropConnection();
+  }
 }
 
 }  // namespace
@@ -52,7 +64,7 @@ ReplyFetch TakeReplies(ImapClient& client, const ReplyMatcher& matcher, FetchRec
     }
   }
   if (options.delete_taken && !taken.empty()) client.Delete(taken);
-  client.Logout();
+  EndSession(client, &ImapClient::Logout);
   for (std::uint32_t uid : taken) record.MarkTaken(options.mailbox, validity, std::to_string(uid));
   return result;
 }
@@ -79,7 +91,7 @@ ReplyFetch TakeReplies(Pop3Client& client, const ReplyMatcher& matcher, FetchRec
   std::vector<std::string> texts = wanted.empty() ? std::vector<std::string>() : client.Retrieve(wanted);
   for (std::size_t i = 0; i < texts.size(); ++i) result.taken.push_back({std::move(texts[i]), requests[i]});
   if (options.delete_taken && !wanted.empty()) client.Delete(wanted);
-  client.Quit();
+  EndSession(client, &Pop3Client::Quit);
   for (const Pop3Letter* letter : wanted_letters) record.MarkTaken(options.mailbox, "", letter->uid);
   return result;
 }

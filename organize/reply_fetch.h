@@ -40,9 +40,10 @@ struct ReplyFetch {
   std::size_t others = 0;  // the user's other letters, left alone
 };
 
-// The client is connected and logged in; the session is ended (LOGOUT, QUIT) here. The taken
-// letters are marked in the record only once the session ended well, so a broken session
-// fetches them again rather than losing them; saving the record is the caller's.
+// The client is connected and logged in; the session is ended (LOGOUT, QUIT) here. A failure
+// before the letters are in hand (a refused deletion, a broken connection) throws and marks
+// nothing in the record, so they are fetched again; one while saying goodbye is passed over,
+// the letters being taken. Saving the record is the caller's.
 ReplyFetch TakeReplies(ImapClient& client, const ReplyMatcher& matcher, FetchRecord& record, const ReplyFetchOptions& options);
 ReplyFetch TakeReplies(Pop3Client& client, const ReplyMatcher& matcher, FetchRecord& record, const ReplyFetchOptions& options);
 

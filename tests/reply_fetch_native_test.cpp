@@ -14,6 +14,7 @@
 
 #include "dovecot_server.h"
 #include "posix_connector.h"
+#include "scripted_peer.h"
 #include "test_support.h"
 
 namespace qp {
@@ -128,6 +129,30 @@ TEST_P(ReplyFetchDovecot, DeletesExactlyTheLettersTaken) {
   options_.delete_taken = true;
   EXPECT_EQ(GetParam().take(server_, record_, options_).taken.size(), 2u);
   EXPECT_EQ(Letters(server_), kept);
+}
+
+// The server deletes at QUIT; one that refuses then, or breaks off, leaves the answer taken all
+// the same: it is returned and recorded, not lost.
+TEST(ReplyFetchGoodbye, AnAnswerInHandIsKeptWhenTheServerFailsAtQuit) {
+  const std::string answer = Letter("robot@gateway.example", "Sun, 13 Dec 2026 07:40:00 +0000");
+  test::ScriptedPeer peer({{0, "+OK ready\r\n"},
+                           {1, "-ERR no CAPA here\r\n"},
+                           {1, "+OK\r\n1 uid-1\r\n.\r\n"},
+                           {1, "+OK\r\n1 " + std::to_string(answer.size()) + "\r\n.\r\n"},
+                           {1, "+OK\r\n" + answer.substr(0, answer.find("\r\n\r\n") + 4) + ".\r\n"},
+                           {1, "+OK\r\n" + answer + ".\r\n"},
+                           {1, "+OK marked\r\n"},
+                           {1, "-ERR some deleted letters not removed\r\n"}});
+  test::TempDir dir;
+  FetchRecord record(dir / "fetched.txt");
+  test::PosixConnector connector;
+  Pop3Client client(connector, nullptr);
+  client.Connect("127.0.0.1", peer.Port(), kPlain);
+  const ReplyFetch result = TakeReplies(client, ReplyMatcher(kSent), record, {"pop://user@127.0.0.1", "INBOX", kLimit, true});
+  ASSERT_EQ(result.taken.size(), 1u);
+  EXPECT_EQ(result.taken[0].raw, answer);
+  EXPECT_TRUE(record.Taken("pop://user@127.0.0.1", "", "uid-1"));
+  EXPECT_EQ(peer.Received(), "CAPA\r\nUIDL\r\nLIST\r\nTOP 1 0\r\nRETR 1\r\nDELE 1\r\nQUIT\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(ReplyFetch, ReplyFetchDovecot, ::testing::ValuesIn(kProtocols),
