@@ -187,7 +187,7 @@ NewDocument DocumentBuilder::Finish(LibraryEntry entry) {
   document.main = MainFile();  // the page is the first file when there is one
   document.files = std::move(page_);
   document.files.insert(document.files.end(), files_.begin(), files_.end());
-  if (document.files.empty()) notes_.push_back("nothing could be read"), unread_ = true;
+  if (document.files.empty() && !unread_) notes_.push_back("nothing could be read"), unread_ = true;
   // Nothing is lost: what could not be read is there in the letter as it came.
   if (unread_) {
     notes_.push_back("raw letter kept");

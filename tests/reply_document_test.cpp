@@ -39,6 +39,20 @@ std::string StoredZip(const Files& entries) {
   return zip;
 }
 
+std::string Gzip(std::string_view bytes) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
 const std::string kPng("\x89PNG\r\n\x1a\n\0\xff\x01", 11);
 const std::string kPage = "<html><body><p>Привет</p><img src=\"cid:pic@gw\"></body></html>";
 const Files kSite = {{"index.html", "<p>site</p>"}, {"notes.txt", "notes"}};
@@ -111,6 +125,21 @@ const Case kCases[] = {
      {{"broken.zip", StoredZip(kSite).substr(0, 40)}},
      "broken.zip",
      "broken.zip kept packed: "},
+    {"a gzip unpacked under the name without \".gz\"",
+     Letter("multipart/mixed; boundary=b", Attachment("report.txt.gz", Gzip("report")) + "--b--\r\n"),
+     {{"report.txt", "report"}},
+     "report.txt",
+     "complete"},
+    {"text in a charset not known here kept with the raw letter",
+     Letter("text/plain; charset=x-unknown", "\xC0\xE1"),
+     {{"answer.txt", "\xC0\xE1"}, {"letter.eml", Letter("text/plain; charset=x-unknown", "\xC0\xE1")}},
+     "answer.txt",
+     "text in the unknown charset x-unknown; raw letter kept"},
+    {"a multipart without its boundary kept raw",
+     Letter("multipart/mixed", "--b\r\n\r\ntext\r\n--b--\r\n"),
+     {{"letter.eml", Letter("multipart/mixed", "--b\r\n\r\ntext\r\n--b--\r\n")}},
+     "letter.eml",
+     "multipart/mixed not read; raw letter kept"},
     {"an empty letter kept raw",
      Letter("text/plain", ""),
      {{"letter.eml", Letter("text/plain", "")}},
