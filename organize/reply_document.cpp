@@ -154,14 +154,14 @@ void DocumentBuilder::Keep(std::string name, const std::string& bytes) {
 }
 
 void DocumentBuilder::KeepUnpacked(const std::string& name, const std::string& bytes, const Unpacked& unpacked) {
-  if (unpacked.error != UnpackError::None) {
-    notes_.push_back(name + " kept packed: " + unpacked.message);
-    files_.push_back({name, bytes});
-    return;
-  }
   std::vector<const UnpackedFile*> kept;
   for (const UnpackedFile& file : unpacked.files) {
     if (!file.name.ends_with('/')) kept.push_back(&file);
+  }
+  if (unpacked.error != UnpackError::None || kept.empty()) {
+    notes_.push_back(name + " kept packed: " + (kept.empty() && unpacked.message.empty() ? "no files in it" : unpacked.message));
+    files_.push_back({name, bytes});
+    return;
   }
   const std::string folder = kept.size() > 1 ? SafeFileName(WithoutExtension(name)) + "/" : "";
   for (const UnpackedFile* file : kept) {
