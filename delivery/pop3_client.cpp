@@ -217,6 +217,13 @@ std::vector<std::string> Pop3Client::Retrieve(const std::vector<int>& numbers) {
   return Exchange(commands, true);
 }
 
+std::vector<std::string> Pop3Client::Peek(const std::vector<int>& numbers) {
+  if (!Offers("TOP")) return Retrieve(numbers);
+  std::vector<std::string> commands;
+  for (int n : numbers) commands.push_back(Numbered("TOP ", n, " 2147483647"));
+  return Exchange(commands, true);
+}
+
 void Pop3Client::Delete(const std::vector<int>& numbers) {
   std::vector<std::string> commands;
   for (int n : numbers) commands.push_back(Numbered("DELE ", n));

@@ -49,6 +49,9 @@ class Pop3Client {
   // lines ending in CR LF; the commands go out together when the server pipelines.
   std::vector<std::string> Headers(const std::vector<int>& numbers);
   std::vector<std::string> Retrieve(const std::vector<int>& numbers);
+  // The whole letters as TOP with every line gives them, which leaves them unread where the
+  // server keeps IMAP's flags (RETR marks them \Seen there); RETR where TOP is not offered.
+  std::vector<std::string> Peek(const std::vector<int>& numbers);
   // Marks them deleted; the server deletes them only when Quit ends the session.
   void Delete(const std::vector<int>& numbers);
   void Quit();

@@ -88,7 +88,7 @@ ReplyFetch TakeReplies(Pop3Client& client, const ReplyMatcher& matcher, FetchRec
       requests.push_back(*request);
     }
   }
-  std::vector<std::string> texts = wanted.empty() ? std::vector<std::string>() : client.Retrieve(wanted);
+  std::vector<std::string> texts = wanted.empty() ? std::vector<std::string>() : client.Peek(wanted);
   for (std::size_t i = 0; i < texts.size(); ++i) result.taken.push_back({std::move(texts[i]), requests[i]});
   if (options.delete_taken && !wanted.empty()) client.Delete(wanted);
   EndSession(client, &Pop3Client::Quit);

@@ -39,7 +39,6 @@ using Take = std::function<ReplyFetch(const test::DovecotServer&, FetchRecord&, 
 struct Protocol {
   const char* name;
   Take take;
-  bool marks_taken_seen;  // POP3 servers mark what RETR fetched seen; IMAP peeks
 };
 
 void PrintTo(const Protocol& protocol, std::ostream* out) { *out << protocol.name; }
@@ -54,16 +53,10 @@ ReplyFetch TakeWith(int port, FetchRecord& record, const ReplyFetchOptions& opti
 }
 
 const Protocol kProtocols[] = {
-    {"Imap",
-     [](const test::DovecotServer& server, FetchRecord& record, const ReplyFetchOptions& options) {
-       return TakeWith<ImapClient>(server.ImapPort(), record, options);
-     },
-     false},
-    {"Pop3",
-     [](const test::DovecotServer& server, FetchRecord& record, const ReplyFetchOptions& options) {
-       return TakeWith<Pop3Client>(server.Pop3Port(), record, options);
-     },
-     true},
+    {"Imap", [](const test::DovecotServer& server, FetchRecord& record,
+                const ReplyFetchOptions& options) { return TakeWith<ImapClient>(server.ImapPort(), record, options); }},
+    {"Pop3", [](const test::DovecotServer& server, FetchRecord& record,
+                const ReplyFetchOptions& options) { return TakeWith<Pop3Client>(server.Pop3Port(), record, options); }},
 };
 
 // Each dropped letter's flags and a digest of its text by the name it was dropped under, but
@@ -103,8 +96,8 @@ class ReplyFetchDovecot : public ::testing::TestWithParam<Protocol> {
 };
 
 TEST_P(ReplyFetchDovecot, TakesTheAnswersWithinTheLimitOnceAndLeavesTheRestAsItWas) {
-  const std::vector<std::string> changing = GetParam().marks_taken_seen ? taken_names_ : std::vector<std::string>();
-  const std::map<std::string, std::string> before = Letters(server_, changing);
+  // Nothing is marked read, the answers taken included.
+  const std::map<std::string, std::string> before = Letters(server_);
   const ReplyFetch first = GetParam().take(server_, record_, options_);
   ASSERT_EQ(first.taken.size(), 2u);
   std::map<std::string, std::string> taken;
@@ -114,13 +107,13 @@ TEST_P(ReplyFetchDovecot, TakesTheAnswersWithinTheLimitOnceAndLeavesTheRestAsItW
   EXPECT_EQ(first.too_large[0].size, large_.size());
   EXPECT_EQ(first.too_large[0].request.request, "http://a.example/");
   EXPECT_EQ(first.others, 2u);
-  EXPECT_EQ(Letters(server_, changing), before);
+  EXPECT_EQ(Letters(server_), before);
 
   const ReplyFetch second = GetParam().take(server_, record_, options_);
   EXPECT_TRUE(second.taken.empty());
   EXPECT_EQ(second.too_large.size(), 1u);
   EXPECT_EQ(second.others, 2u);
-  EXPECT_EQ(Letters(server_, changing), before);
+  EXPECT_EQ(Letters(server_), before);
 }
 
 TEST_P(ReplyFetchDovecot, DeletesExactlyTheLettersTaken) {
