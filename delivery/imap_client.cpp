@@ -63,19 +63,6 @@ void KeepFetched(const ImapResponse& response, const std::set<std::uint32_t>& as
 
 }  // namespace
 
-ImapClient::ImapClient(Connector& connector, SmtpEvents* events) : connector_(connector), events_(events ? events : &no_events_) {}
-
-ImapClient::~ImapClient() {
-  if (connection_) connection_->Close();  // the event handlers may be gone already
-}
-
-bool ImapClient::Offers(std::string_view capability) const { return capabilities_.count(AsciiUpper(std::string(capability))) != 0; }
-
-void ImapClient::Fail(const std::string& reason) {
-  DropConnection();
-  throw MailboxError(host_ + ": " + reason);
-}
-
 ImapResponse ImapClient::ReadResponse() {
   if (!connection_) throw GracefulCloseError();
   ImapResponse response;
@@ -320,14 +307,6 @@ void ImapClient::Logout() {
     throw;
   }
   DropConnection();
-}
-
-void ImapClient::DropConnection() {
-  if (!connection_) return;
-  connection_->Close();
-  connection_.reset();
-  buffer_.clear();
-  events_->Disconnected();
 }
 
 }  // namespace qp

@@ -14,16 +14,10 @@
 
 #include "delivery/connection.h"
 #include "delivery/imap_response.h"
+#include "delivery/mailbox_session.h"
 #include "delivery/smtp_client.h"
 
 namespace qp {
-
-// The server refused a command or broke the protocol; the message names the server and says
-// what it answered.
-class MailboxError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct ImapMailbox {
   std::uint32_t uid_validity = 0;  // the UIDs below hold only while this stays the same
@@ -37,19 +31,14 @@ struct ImapLetter {
   std::string text;        // the whole letter, when asked for
 };
 
-class ImapClient {
+class ImapClient : public MailboxSession {
  public:
-  ImapClient(Connector& connector, SmtpEvents* events);
-  ~ImapClient();
-  ImapClient(const ImapClient&) = delete;
-  ImapClient& operator=(const ImapClient&) = delete;
+  ImapClient(Connector& connector, SmtpEvents* events) : MailboxSession(connector, events) {}
 
   // Connects and reads the greeting and the capabilities; STARTTLS as the mode says, after
   // which the capabilities are asked again (what was offered in plain text is forgotten).
   // A failure to secure the connection ends it, never goes on in plain text.
   void Connect(const std::string& host, int port, const TlsOptions& tls = {});
-  bool Encrypted() const { return encrypted_; }
-  bool Offers(std::string_view capability) const;
   // AUTHENTICATE PLAIN when offered, else LOGIN. A password never goes in plain text to a
   // server that offered STARTTLS (SmtpTlsUnavailable), nor to one that disabled LOGIN.
   void Login(const std::string& user, const std::string& password);
@@ -63,8 +52,6 @@ class ImapClient {
   // it: a plain EXPUNGE would take letters marked by anyone else too).
   void Delete(const std::vector<std::uint32_t>& uids);
   void Logout();
-  // Close without telling the server.
-  void DropConnection();
 
  private:
   using Untagged = std::function<void(const ImapResponse&)>;
@@ -81,17 +68,8 @@ class ImapClient {
   void Capabilities(const ImapResponse& response);
   void AskCapabilities();
   void StartTls();
-  [[noreturn]] void Fail(const std::string& reason);
 
-  Connector& connector_;
-  SmtpEvents* events_;
-  SmtpEvents no_events_;
-  std::unique_ptr<Connection> connection_;
-  std::string host_;
-  std::string buffer_;
-  std::set<std::string> capabilities_;  // upper case
   int next_tag_ = 0;
-  bool encrypted_ = false;
   TlsPeer peer_;
 };
 

@@ -31,19 +31,6 @@ std::string Numbered(const char* command, int number, const char* suffix = "") {
 
 }  // namespace
 
-Pop3Client::Pop3Client(Connector& connector, SmtpEvents* events) : connector_(connector), events_(events ? events : &no_events_) {}
-
-Pop3Client::~Pop3Client() {
-  if (connection_) connection_->Close();  // the event handlers may be gone already
-}
-
-bool Pop3Client::Offers(std::string_view capability) const { return capabilities_.count(AsciiUpper(std::string(capability))) != 0; }
-
-void Pop3Client::Fail(const std::string& reason) {
-  DropConnection();
-  throw MailboxError(host_ + ": " + reason);
-}
-
 std::string Pop3Client::ReadLine() {
   if (!connection_) throw GracefulCloseError();
   for (;;) {
@@ -234,14 +221,6 @@ void Pop3Client::Quit() {
   if (!connection_) return;
   Command("QUIT");
   DropConnection();
-}
-
-void Pop3Client::DropConnection() {
-  if (!connection_) return;
-  connection_->Close();
-  connection_.reset();
-  buffer_.clear();
-  events_->Disconnected();
 }
 
 }  // namespace qp

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "delivery/connection.h"
-#include "delivery/imap_client.h"
+#include "delivery/mailbox_session.h"
 #include "delivery/smtp_client.h"
 
 namespace qp {
@@ -26,18 +26,13 @@ struct Pop3Stat {
   std::uint64_t size = 0;
 };
 
-class Pop3Client {
+class Pop3Client : public MailboxSession {
  public:
-  Pop3Client(Connector& connector, SmtpEvents* events);
-  ~Pop3Client();
-  Pop3Client(const Pop3Client&) = delete;
-  Pop3Client& operator=(const Pop3Client&) = delete;
+  Pop3Client(Connector& connector, SmtpEvents* events) : MailboxSession(connector, events) {}
 
   // Connects, reads the greeting and the capabilities; STLS as the mode says, after which the
   // capabilities are asked again. A failure to secure the connection ends it.
   void Connect(const std::string& host, int port, const TlsOptions& tls = {});
-  bool Encrypted() const { return encrypted_; }
-  bool Offers(std::string_view capability) const;  // a CAPA line's first word
   bool Pipelining() const { return Offers("PIPELINING"); }
   // AUTH PLAIN when SASL PLAIN is offered, else USER and PASS. A password never goes in plain
   // text to a server that offered STLS (SmtpTlsUnavailable).
@@ -54,9 +49,9 @@ class Pop3Client {
   std::vector<std::string> Peek(const std::vector<int>& numbers);
   // Marks them deleted; the server deletes them only when Quit ends the session.
   void Delete(const std::vector<int>& numbers);
+  // DropConnection (the session's) ends it without telling the server: nothing marked is
+  // deleted.
   void Quit();
-  // Close without telling the server: nothing marked is deleted.
-  void DropConnection();
 
  private:
   std::string ReadLine();
@@ -67,17 +62,8 @@ class Pop3Client {
   std::vector<std::string> Exchange(const std::vector<std::string>& commands, bool multi_line);
   std::string Command(const std::string& command) { return Exchange({command}, false).front(); }
   void AskCapabilities();
-  [[noreturn]] void Fail(const std::string& reason);
 
-  Connector& connector_;
-  SmtpEvents* events_;
-  SmtpEvents no_events_;
-  std::unique_ptr<Connection> connection_;
-  std::string host_;
-  std::string buffer_;
-  std::set<std::string> capabilities_;  // first words, upper case
-  std::set<std::string> mechanisms_;    // of the SASL line
-  bool encrypted_ = false;
+  std::set<std::string> mechanisms_;  // of the SASL line
   TlsPeer peer_;
 };
 
