@@ -127,31 +127,14 @@ ImapResponse ImapClient::Command(const std::string& command, const Untagged& unt
 void ImapClient::AskCapabilities() { Command("CAPABILITY"); }
 
 void ImapClient::Connect(const std::string& host, int port, const TlsOptions& tls) {
-  DropConnection();
-  events_->Status("Connecting to " + host + ".");
-  host_ = host;
-  peer_ = TlsPeer{host, tls.trusted_certificate};
-  connection_ = connector_.Connect(host, port);
-  buffer_.clear();
-  capabilities_.clear();
-  encrypted_ = false;
+  Open(host, port, tls);
   try {
-    if (tls.mode == TlsMode::kImplicit) {
-      connection_ = connector_.Secure(std::move(connection_), peer_);
-      encrypted_ = true;
-    }
     const ImapResponse greeting = ReadResponse();
     if (greeting.tag != "*" || (greeting.status != "OK" && greeting.status != "PREAUTH")) Fail("refused the connection: " + greeting.text);
     Capabilities(greeting);
     events_->Status("Connected.");
     AskCapabilities();
-    const bool wanted = tls.mode == TlsMode::kStartTlsWhenOffered || tls.mode == TlsMode::kStartTlsRequired;
-    if (!encrypted_ && wanted && Offers("STARTTLS")) {
-      StartTls();
-    } else if (!encrypted_ && tls.mode == TlsMode::kStartTlsRequired) {
-      throw SmtpTlsUnavailable(host_ + ": " +
-                               LookupMessage("сервер не предлагает STARTTLS, а шифрование для него обязательно", "textNoStartTls"));
-    }
+    if (StartTlsNow(tls, Offers("STARTTLS"))) StartTls();
   } catch (...) {
     DropConnection();
     throw;

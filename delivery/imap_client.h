@@ -70,7 +70,6 @@ class ImapClient : public MailboxSession {
   void StartTls();
 
   int next_tag_ = 0;
-  TlsPeer peer_;
 };
 
 }  // namespace qp

@@ -34,6 +34,11 @@ class MailboxSession {
  protected:
   MailboxSession(Connector& connector, SmtpEvents* events);
   ~MailboxSession();
+  // Connects afresh, with TLS at once where the mode is implicit; capabilities forgotten.
+  void Open(const std::string& host, int port, const TlsOptions& tls);
+  // Whether to start TLS now the capabilities are known: where the mode asks for it and the
+  // server offers it. Required and not offered: SmtpTlsUnavailable, before any password.
+  bool StartTlsNow(const TlsOptions& tls, bool offered) const;
   // Ends the connection and throws MailboxError "host: reason".
   [[noreturn]] void Fail(const std::string& reason);
 
@@ -45,6 +50,7 @@ class MailboxSession {
   std::string buffer_;
   std::set<std::string> capabilities_;  // upper case
   bool encrypted_ = false;
+  TlsPeer peer_;
 };
 
 }  // namespace qp

@@ -113,32 +113,18 @@ void Pop3Client::AskCapabilities() {
 }
 
 void Pop3Client::Connect(const std::string& host, int port, const TlsOptions& tls) {
-  DropConnection();
-  events_->Status("Connecting to " + host + ".");
-  host_ = host;
-  peer_ = TlsPeer{host, tls.trusted_certificate};
-  connection_ = connector_.Connect(host, port);
-  buffer_.clear();
-  encrypted_ = false;
+  Open(host, port, tls);
   try {
-    if (tls.mode == TlsMode::kImplicit) {
-      connection_ = connector_.Secure(std::move(connection_), peer_);
-      encrypted_ = true;
-    }
     ReadStatus("the greeting");
     events_->Status("Connected.");
     AskCapabilities();
-    const bool wanted = tls.mode == TlsMode::kStartTlsWhenOffered || tls.mode == TlsMode::kStartTlsRequired;
-    if (!encrypted_ && wanted && Offers("STLS")) {
+    if (StartTlsNow(tls, Offers("STLS"))) {
       Command("STLS");
       // Anything after the answer came before the channel was secure (RFC 2595, 4.).
       if (!buffer_.empty()) throw TlsError(host_);
       connection_ = connector_.Secure(std::move(connection_), peer_);
       encrypted_ = true;
       AskCapabilities();
-    } else if (!encrypted_ && tls.mode == TlsMode::kStartTlsRequired) {
-      throw SmtpTlsUnavailable(host_ + ": " +
-                               LookupMessage("сервер не предлагает STARTTLS, а шифрование для него обязательно", "textNoStartTls"));
     }
   } catch (...) {
     DropConnection();

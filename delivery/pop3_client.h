@@ -64,7 +64,6 @@ class Pop3Client : public MailboxSession {
   void AskCapabilities();
 
   std::set<std::string> mechanisms_;  // of the SASL line
-  TlsPeer peer_;
 };
 
 }  // namespace qp
