@@ -8,17 +8,10 @@ namespace qp {
 
 bool FetchRecord::Load() {
   taken_.clear();
-  whole_ = true;
-  if (!FileExists(path_)) return true;
-  const std::optional<std::string> bytes = ReadFileBytes(path_);
-  const std::optional<std::uint64_t> size = FileSize(path_);
-  if (!bytes || !size || bytes->size() != *size) {
-    whole_ = false;
-    return false;
-  }
-  std::string_view text = *bytes;
-  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
-  for (std::string_view line : SplitLines(text)) {
+  const TextFileState file = ReadTextFile(path_, SystemCodec());
+  whole_ = file.whole;
+  if (!whole_) return false;
+  for (std::string_view line : SplitLines(file.text.utf8)) {
     const std::vector<std::string_view> f = SplitTabs(line);
     if (f.size() == 3 && !f[0].empty() && !f[2].empty()) taken_.emplace(std::string(f[0]), std::string(f[1]), std::string(f[2]));
   }

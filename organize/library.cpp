@@ -84,16 +84,13 @@ bool Library::Load() {
   entries_.clear();
   error_.clear();
   const std::string path = IndexPath();
-  index_whole_ = true;
-  if (!FileExists(path)) return true;
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  const std::optional<std::uint64_t> size = FileSize(path);
-  if (!bytes || !size || bytes->size() != *size) {
-    index_whole_ = false;
+  const TextFileState index = ReadTextFile(path, SystemCodec());
+  index_whole_ = index.whole;
+  if (!index.whole) {
     error_ = "The library's index could not be read whole: " + path;
     return false;
   }
-  entries_ = ParseLibraryIndex(*bytes);
+  entries_ = ParseLibraryIndex(index.text.utf8);
   return true;
 }
 
