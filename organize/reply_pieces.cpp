@@ -34,7 +34,9 @@ std::optional<std::string> WholeOf(const MailEntity& attachment, std::string_vie
   if (const std::optional<PieceName> piece = PieceFromFileName(attachment.file_name)) {
     return piece->volume ? std::nullopt : std::optional(piece->whole);
   }
-  if (attachments == 1 && PartOfSubject(subject)) return attachment.file_name;
+  // "1/1" in a subject is a whole answer numbered, not a piece.
+  const std::optional<std::pair<int, int>> part = PartOfSubject(subject);
+  if (attachments == 1 && part && part->second > 1) return attachment.file_name;
   return std::nullopt;
 }
 

@@ -133,6 +133,28 @@ TEST_P(ReplyIntakeSets, WaitListedWithWhatIsMissingThenJoinedIntoOneDocument) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, ReplyIntakeSets, testing::ValuesIn(Forms()));
 
+// ---- Letters that only look like pieces ---------------------------------------------
+
+class ReplyIntakeWhole : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(ReplyIntakeWhole, FiledAsTheirOwnDocument) {
+  const auto& [subject, file_name] = GetParam();
+  test::TempDir dir;
+  Library library(dir / "library");
+  const std::string letter =
+      test::Letter("multipart/mixed; boundary=b",
+                   test::Part("Content-Type: text/plain", "see the file") + test::Attachment(file_name, "bytes") + "--b--\r\n", subject);
+  const ReplyIntake intake = FileReplies(library, {Taken(letter)}, "2026-12-13 09:00:00");
+  EXPECT_EQ(intake.kept_letters, std::vector<std::size_t>{0});
+  ASSERT_EQ(library.Entries().size(), 1u);
+  EXPECT_EQ(library.Entries()[0].state, "complete");
+  EXPECT_EQ(test::ReadAll(dir / "library" / "1" / file_name), "bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, ReplyIntakeWhole,
+                         testing::Values(std::pair("the page (1/1)", "page.pdf"), std::pair("volumes", "notes.part2.rar"),
+                                         std::pair("answer", "report.pdf")));
+
 // ---- A library that refuses ----------------------------------------------------------
 
 class ReplyIntakeRefused : public testing::TestWithParam<const char*> {};
