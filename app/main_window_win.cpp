@@ -207,6 +207,7 @@ void TfmMain::FirstActivation() {
   proxy_->RestoreAtStart(SettingExists(settings_, setting::kProxy) && ReadFlagSetting(settings_, setting::kProxy));
   CheckRequestListDelay();
   buttons_.RememberAutomatic(state_.auto_button);
+  RefreshServiceEntries();
   // The tray icon comes now, once the window is on the screen: from here on the program is
   // reached through it, not through the taskbar.
   tray_.Add();
@@ -436,6 +437,9 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
+    case WM_MENUSELECT:
+      if (!(HIWORD(wparam) & MF_POPUP)) ShowMenuHint(LOWORD(wparam));
+      break;
     case WM_CONTEXTMENU:
       if (buttons_.ContextMenu(reinterpret_cast<HWND>(wparam), lparam)) return 0;
       break;

@@ -84,6 +84,8 @@ class TfmMain final : public ui::Window {
   void miRequestHistoryClick();
   void ClearHistoryClick(bool input_history);
   void FixedRequestClick(int number);
+  void RefreshServiceEntries();
+  void ShowMenuHint(UINT id);
   void bbClick(int n);
   void RequestLineChanged();
   void lbAddClick();

@@ -242,13 +242,19 @@ void Dispatcher::ReadRunSettings(Run& run) {
   run.method = &MethodFor(run.send_by);
   // The fixed requests and the help request bring their own text.
   if (run.number > 30) host_.SetRequestLine("");
-  if (std::string_view fixed = FixedServiceAddress(run.number); !fixed.empty()) run.service = std::string(fixed);
+  if (FixedServiceSetting(run.number)) run.service = FixedServiceAddress(settings_, run.number);
   if (run.help_request) host_.SetRequestLine("help");
   run.profile = host_.Profile();
 }
 
 bool Dispatcher::Refused(Run& run) {
   const ActiveProfile& profile = run.profile;
+  // A fixed request whose address is not configured would go nowhere.
+  if (FixedServiceSetting(run.number) && run.service.empty()) {
+    host_.Status(ServiceNotSetMessage());
+    if (run.overridden) host_.SelectMailbox(run.remembered);
+    return true;
+  }
   if (profile.email.empty()) {
     host_.ErrorBox(LookupMessage("Почтовый ящик не настроен.", "EmptyEmail"));
     host_.OpenOptions();

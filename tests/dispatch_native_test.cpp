@@ -211,12 +211,22 @@ TEST_F(DispatchTest, AButtonsOwnMailboxIsUsedAndTheChoiceRestoredEvenWhenRefused
 
 TEST_F(DispatchTest, FixedRequestsGoToTheirAddressWithTheirSubjectAndClearTheLine) {
   host.line = "something typed";
+  WriteSetting(settings, setting::kSupport, "support@example.net");
   Make().DispatchRequest(34);
   auto letters = server.Letters();
   ASSERT_EQ(letters.size(), 1u);
   EXPECT_NE(letters[0].find("Subject: get version"), std::string::npos);
-  EXPECT_NE(letters[0].find("support@quillpost.invalid"), std::string::npos);
+  EXPECT_NE(letters[0].find("support@example.net"), std::string::npos);
   EXPECT_EQ(host.line, "");
+}
+
+// Until the product's addresses are configured a fixed request sends nothing.
+TEST_F(DispatchTest, AFixedRequestWithoutItsAddressIsRefusedAndSaysWhy) {
+  WriteSetting(settings, setting::kSupport, "support@example.net");  // another service's
+  Make().DispatchRequest(32);
+  EXPECT_TRUE(server.Letters().empty());
+  EXPECT_EQ(host.statuses.back(), ServiceNotSetMessage());
+  EXPECT_TRUE(host.buttons_enabled);
 }
 
 TEST_F(DispatchTest, AHelpRequestAsksTheServiceForHelp) {
