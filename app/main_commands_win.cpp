@@ -1,5 +1,6 @@
 // The main window's command table: which handler each control and menu entry runs, and
 // the small handlers of menu entries that open a box or a window and are done.
+#include <algorithm>
 #include <string>
 
 #include "app/main_form.h"
@@ -180,10 +181,22 @@ void TfmMain::miProgramSettingsClick() {
   if (on_top && Hwnd()) presentation_.miStayOnTopClick();
 }
 
-// The translators' template "Custom.lng" from the windows there are now and "strings".
+// The translators' template "Custom.lng" from the windows there are now and "strings". The
+// mini window and the button editor are made only when first asked for: those not made yet
+// stand in unshown, in the current language, so that the template always holds them.
 void TfmMain::miFill_LanguageClick() {
   std::vector<ui::Form*> windows;
   for (ui::Window* window : ui::Window::LiveWindows()) windows.push_back(window);
+  auto stand_in = [&](ui::Form& form, std::size_t after) {
+    const bool live = std::any_of(windows.begin(), windows.end(), [&](ui::Form* w) { return w->Name() == form.Name(); });
+    if (live) return;
+    TranslateToCurrentLanguage(form);
+    windows.insert(windows.begin() + static_cast<std::ptrdiff_t>(std::min(after, windows.size())), &form);
+  };
+  TfmMiniQPT mini(TfmMiniQPT::Parts{});
+  stand_in(mini, 1);  // made right after the main window
+  TfmButton editor(settings_);
+  stand_in(editor, 3);  // after the request list
   if (!WriteLanguageTemplate(windows)) ui::ShowMessage(Hwnd(), FileNotFoundMessage(ProgramFile("strings")), MB_ICONERROR | MB_OK);
 }
 
