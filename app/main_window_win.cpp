@@ -200,6 +200,9 @@ void TfmMain::FirstActivation() {
   // asked for, and the main window appears that much sooner.
   lists_.ListWindow();
   close_to_tray_ = ReadFlagSetting(settings_, setting::kCloseToTray);
+  // The hidden owner first: giving the window an owner takes it out of the topmost layer, so
+  // a stay-on-top restored before it would not hold.
+  tray_.HideTaskbarEntry();
   presentation_.Restore(state_);
   RestoreMenuTicks(*this, state_);
   if (state_.monitor) monitor_switch_.Set(true);
@@ -209,9 +212,8 @@ void TfmMain::FirstActivation() {
   buttons_.RememberAutomatic(state_.auto_button);
   RefreshServiceEntries();
   // The tray icon comes now, once the window is on the screen: from here on the program is
-  // reached through it, not through the taskbar.
+  // reached through it, not through the taskbar (whose entry went with the hidden owner).
   tray_.Add();
-  tray_.HideTaskbarEntry();
   bookmarks_.Load();
   first_activation_done_ = true;
 }
