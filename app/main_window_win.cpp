@@ -150,6 +150,9 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::OnShow() {
+  // Whatever brings the main window back (a link from the browser, the tray) ends the mini
+  // window's stand-in.
+  if (MiniShowing()) ShowWindow(mini_->Hwnd(), SW_HIDE);
   TranslateToCurrentLanguage(*this);
   TickLanguageItem();
 }
