@@ -71,6 +71,13 @@ class FakeHost : public DispatchHost {
   }
   Connector& Network() override { return connector; }
   std::string MailDate() override { return "Wed, 09 Dec 2026 07:10:00 +0000"; }
+  std::vector<std::string> calls;  // Dial, HangUp and Minimize, in their order
+  bool Dial() override {
+    calls.push_back("Dial");
+    return true;
+  }
+  void HangUp() override { calls.push_back("HangUp"); }
+  void Minimize() override { calls.push_back("Minimize"); }
   std::vector<std::string> started;  // the parameters of each mail program started
   bool ShellOpen(const std::string&, const std::string& parameters) override {
     started.push_back(parameters);
@@ -251,6 +258,24 @@ TEST_F(DispatchTest, CancelDuringThePauseEndsTheRunAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(server.Letters().size(), 1u);
   EXPECT_EQ(host.statuses.back(), "Отправка запроса была отменена.");
+}
+
+// The pause, the popups and the hiding are read as each is needed: ticked during a list run
+// they apply from the next letter.
+TEST_F(DispatchTest, SwitchesTickedDuringAListRunApplyFromTheNextLetter) {
+  WriteSetting(settings, setting::kListDelay, "0");
+  host.ticks = {"miRQList2"};
+  host.list2 = {"a", "b", "c"};
+  bool waited = false;
+  host.on_status = [&](const std::string& text) {
+    if (host.letters == 1) host.ticks.insert({"miRLDelay", "miPopUps", "miHideWhenDone1"});
+    if (text.starts_with("Waiting")) waited = true;
+  };
+  Make().DispatchRequest(1);
+  EXPECT_EQ(server.Letters().size(), 3u);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(host.popups.size(), 2u);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"Minimize"});
 }
 
 // One report a letter, only while "Всплывающий отчет ;)" is ticked; a long request shows its
