@@ -131,7 +131,7 @@ class MapiSendMethod final : public SendMethod {
   bool Prepare(const ActiveProfile& profile) override;
   bool Send(const ActiveProfile& profile, const MailMessage& letter, std::string_view date, std::string_view message_id) override;
   void Finish(bool keep_connection) override;
-  bool UsesConnection() const override { return false; }
+  bool HangsUpDialUp() const override { return true; }
   void Cancel() override {}
   void Disconnect() override;
 

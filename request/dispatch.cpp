@@ -417,7 +417,7 @@ void Dispatcher::ReportOutcome(Run& run, const Letter& letter, std::optional<Let
 }
 
 void Dispatcher::EndRun(Run& run, bool ran_out) {
-  const bool hang_up = run.dialup && run.method->UsesConnection();
+  const bool hang_up = run.dialup && run.method->HangsUpDialUp();
   if (ran_out) {
     run.method->Finish(run.keep_connection);
     if (hang_up) host_.HangUp();

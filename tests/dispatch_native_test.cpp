@@ -11,6 +11,7 @@
 
 #include "base/process.h"
 #include "base/working_folder.h"
+#include "delivery/mapi_mail.h"
 #include "lang/language.h"
 #include "organize/history.h"
 #include "organize/sent_log.h"
@@ -71,6 +72,8 @@ class FakeHost : public DispatchHost {
   }
   Connector& Network() override { return connector; }
   std::string MailDate() override { return "Wed, 09 Dec 2026 07:10:00 +0000"; }
+  SimpleMapi* mapi = nullptr;
+  SimpleMapi* Mapi() override { return mapi; }
   std::vector<std::string> calls;  // Dial, HangUp and Minimize, in their order
   bool Dial() override {
     calls.push_back("Dial");
@@ -277,6 +280,40 @@ TEST_F(DispatchTest, SwitchesTickedDuringAListRunApplyFromTheNextLetter) {
   EXPECT_EQ(host.popups.size(), 2u);
   EXPECT_EQ(host.calls, std::vector<std::string>{"Minimize"});
 }
+
+// A mail program that takes every letter.
+class AcceptingMapi final : public SimpleMapi {
+ public:
+  unsigned Logon(const std::string&, const std::string&, unsigned, std::uintptr_t& session) override {
+    session = 1;
+    return kMapiSuccess;
+  }
+  unsigned Logoff(std::uintptr_t) override { return kMapiSuccess; }
+  Resolved ResolveName(std::uintptr_t, const std::string& name, unsigned) override { return {kMapiSuccess, name, "SMTP:" + name, "id"}; }
+  unsigned SendMail(std::uintptr_t, const MapiLetter&, unsigned) override { return kMapiSuccess; }
+  unsigned SaveMail(std::uintptr_t, const MapiLetter&, std::string&) override { return kMapiSuccess; }
+};
+
+struct DialUpCase {
+  int send_by;
+  std::vector<std::string> calls;
+};
+class DialUpTest : public DispatchTest, public ::testing::WithParamInterface<DialUpCase> {};
+
+// With "dialup" on the line is dialled before the letter; SMTP and MAPI hang it up at the end
+// of the run, direct delivery leaves it up.
+TEST_P(DialUpTest, TheLineIsHungUpAfterTheMethodsThatSendOverIt) {
+  AcceptingMapi mapi;
+  host.mapi = &mapi;
+  host.line = "http://example.com/";
+  WriteFlagSetting(settings, setting::kDialUp, true);
+  WriteIntegerSetting(settings, setting::kSendBy, GetParam().send_by);
+  Make().DispatchRequest(1);
+  EXPECT_EQ(host.calls, GetParam().calls);
+}
+INSTANTIATE_TEST_SUITE_P(Methods, DialUpTest,
+                         ::testing::Values(DialUpCase{kSendBySmtp, {"Dial", "HangUp"}}, DialUpCase{kSendByMapi, {"Dial", "HangUp"}},
+                                           DialUpCase{kSendByRelay, {"Dial"}}));
 
 // One report a letter, only while "Всплывающий отчет ;)" is ticked; a long request shows its
 // first 30 characters, the address is the request without its comment.
