@@ -136,6 +136,8 @@ class MapiSendMethod final : public SendMethod {
   void Disconnect() override;
 
  private:
+  // Each step of the mail program moves the bar by 10, two of the bar's steps.
+  void Advance();
   TEmail& mail_;
   SendProgress& progress_;
   std::function<std::string()> why_unavailable_;
