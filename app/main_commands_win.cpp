@@ -254,7 +254,7 @@ void TfmMain::miCounterSetClick() {
 
 void TfmMain::miLangClick(int number) {
   SetCurrentLanguage(number, OpenLanguageFile(number));
-  TranslateToCurrentLanguage(*this);
+  Translate();
   TickLanguageItem();
   InvalidateRect(ControlHwnd(fmMain::JvSearchTreeView), nullptr, TRUE);  // the root's name
 }

@@ -57,6 +57,7 @@ TfmMain::TfmMain(std::string folder, std::string argument)
                   [this](const std::string& prefix, const std::string& suffix) {
                     search_prefix_ = prefix;
                     search_suffix_ = suffix;
+                    search_template_ = true;
                   }}),
       presentation_(*this, settings_),
       tray_(*this, kTrayEvent, {[this] { TrayIconMouseDown(); }, [this] { TrayIconClick(); }}),
@@ -153,8 +154,18 @@ void TfmMain::OnShow() {
   // Whatever brings the main window back (a link from the browser, the tray) ends the mini
   // window's stand-in.
   if (MiniShowing()) ShowWindow(mini_->Hwnd(), SW_HIDE);
-  TranslateToCurrentLanguage(*this);
+  Translate();
   TickLanguageItem();
+}
+
+// The search buttons' captions belong to the search template in force, not to the language.
+void TfmMain::Translate() {
+  const std::string search1 = Get(fmMain::Numbered(fmMain::bb, kSearchButton1)).Caption();
+  const std::string search2 = Get(fmMain::Numbered(fmMain::bb, kSearchButton2)).Caption();
+  TranslateToCurrentLanguage(*this);
+  if (!search_template_) return;
+  Get(fmMain::Numbered(fmMain::bb, kSearchButton1)).SetCaption(search1);
+  Get(fmMain::Numbered(fmMain::bb, kSearchButton2)).SetCaption(search2);
 }
 
 bool TfmMain::OnKeyPreview(const MSG& msg) {
