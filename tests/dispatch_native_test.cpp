@@ -16,6 +16,7 @@
 #include "organize/history.h"
 #include "organize/sent_log.h"
 #include "posix_connector.h"
+#include "request/buttons.h"
 #include "request/dispatch.h"
 #include "test_support.h"
 
