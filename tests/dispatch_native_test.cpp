@@ -61,7 +61,11 @@ class FakeHost : public DispatchHost {
   const ActiveProfile& Profile() override { return profile; }
   DispatchOptions Options() override {
     auto on = [&](const char* item) { return ticks.count(item) != 0; };
-    return {.list1 = on("miRQList1"), .list2 = on("miRQList2"), .delay = on("miRLDelay"), .popups = on("miPopUps")};
+    return {.list1 = on("miRQList1"),
+            .list2 = on("miRQList2"),
+            .delay = on("miRLDelay"),
+            .popups = on("miPopUps"),
+            .hide_when_done = on("miHideWhenDone1")};
   }
   std::vector<std::string> RequestList(int which) override { return which == 1 ? list1 : list2; }
   std::string SearchRequest() override { return "search words"; }
