@@ -445,6 +445,7 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_INITMENUPOPUP: {
       HMENU opened = reinterpret_cast<HMENU>(wparam);
+      if (opened == SubmenuOf(fmMain::miPlus) || opened == SubmenuOf(fmMain::miHelp)) RefreshServiceEntries();  // hints in today's language
       if (opened == SubmenuOf(fmMain::miPlus)) {
         Get(fmMain::miCounterCurrent)
             .SetCaption(LookupMessage("Текущее значение:", "textCounterCurrent") + " " + std::to_string(counter_.value));

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "main_window_fixture_win.h"
@@ -52,6 +53,16 @@ TEST_F(MenusTest, ShippedWithoutServicesEveryServiceEntryIsDisabled) {
   }
   Command("miBugsandquestions");  // reached all the same: no mail program starts
   EXPECT_EQ(Caption("StatusBar"), ServiceNotSetMessage());
+}
+
+// The reason is said in the language chosen since, once the menu is opened again.
+TEST_F(MenusTest, TheReasonFollowsTheLanguage) {
+  Start();
+  Activate();
+  std::filesystem::copy_file(ShippedFolder() / "English.lng", dir / "English.lng");
+  Command("miLang1");
+  SendMessageW(window->Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(window->SubmenuOf("miPlus")), 0);
+  EXPECT_EQ(window->Find("miRequestVersion")->Hint(), "The address of this service is not set: section [Services] of settings.ini");
 }
 
 }  // namespace
