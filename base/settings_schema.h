@@ -137,6 +137,13 @@ inline constexpr SettingKey kFetchEvery{"Settings", "FetchEvery", kInteger, "0"}
 inline constexpr SettingKey kFetchMaxKB{"Settings", "FetchMaxKB", kInteger, "2048"};       // larger answers wait to be asked for
 inline constexpr SettingKey kFetchDelete{"Settings", "FetchDelete", kFlag, "0"};           // delete the answers taken
 
+// Section "Services": the addresses of the fixed requests and of "Отзывы и предложения",
+// product configuration that ships unset; an entry whose address is empty is disabled.
+inline constexpr SettingKey kStatisticsSubscription{"Services", "StatisticsSubscription", kText, ""};
+inline constexpr SettingKey kServerStatistics{"Services", "ServerStatistics", kText, ""};
+inline constexpr SettingKey kUserGroup{"Services", "UserGroup", kText, ""};
+inline constexpr SettingKey kSupport{"Services", "Support", kText, ""};
+
 }  // namespace setting
 
 // The whole schema, for the checks that walk it.
@@ -207,6 +214,10 @@ inline constexpr const SettingKey* kSettingsSchema[] = {
     &setting::kFetchEvery,
     &setting::kFetchMaxKB,
     &setting::kFetchDelete,
+    &setting::kStatisticsSubscription,
+    &setting::kServerStatistics,
+    &setting::kUserGroup,
+    &setting::kSupport,
 };
 
 // Reads with the key's default (def); n is the number within a family.

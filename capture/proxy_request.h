@@ -8,10 +8,13 @@ namespace qp {
 
 class TextCodec;
 
-// The address of a request line "GET <address> HTTP/1.x" (the first line, ended by CR LF).
-// Empty for anything else: another method, a space or control character in the address, a
-// bare line feed, invalid UTF-8, no line end. Only a browser's page request may fill the
-// request line; nothing another program sends may smuggle a command into a letter.
+// The address of a request line "GET <address> HTTP/1.x" (the first line, ended by CR LF),
+// or of "CONNECT <host>:<port> HTTP/1.x", the way a browser asks for an https page: the
+// site's first page, "https://<host>/" (the port named unless it is 443), all the browser
+// reveals. Empty for anything else: another method, a space or control character in the
+// address, a bare line feed, invalid UTF-8, no line end, a CONNECT to no host name and port.
+// Only a browser's page request may fill the request line; nothing another program sends
+// may smuggle a command into a letter.
 std::string ProxyRequestAddress(std::string_view request);
 
 // The answer text: the message with the address in place of "%s".

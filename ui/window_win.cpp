@@ -50,6 +50,9 @@ void Window::SetTitle(std::string_view text) {
 }
 std::size_t Window::ComponentCount() const { return components_.size(); }
 Component& Window::ComponentAt(std::size_t index) { return *components_.at(index); }
+Component* Window::CommandComponent(UINT id) {
+  return id >= kFirstCommandId && id - kFirstCommandId < components_.size() ? components_[id - kFirstCommandId].get() : nullptr;
+}
 
 WinComponent* Window::ByName(std::string_view name) const {
   for (const auto& c : components_) {
