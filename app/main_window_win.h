@@ -109,7 +109,6 @@ class TfmMain final : public ui::Window {
   std::string search_prefix_, search_suffix_;  // set by the bookmark tree's search entries
   bool first_activation_done_ = false;
   bool close_to_tray_ = false;
-  std::string help_file_;
 
   // The parts, in the order they are made; those that need the window's handle are made
   // when it exists.
