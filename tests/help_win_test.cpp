@@ -1,5 +1,6 @@
-// F1 under Wine's HTML Help: the main window and the options dialog open the viewer (class
-// "HH Parent") on their topic in the interface language's help file, captioned with its title.
+// F1 under Wine's HTML Help: the main window, the options dialog and the windows beside them
+// open the viewer (class "HH Parent") on their topic in the interface language's help file,
+// captioned with its title.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,34 @@ TEST_F(HelpTest, F1AndTheHelpButtonInTheOptionsDialogOpenThePageShownInEnglish) 
   EXPECT_EQ(by_key, "Settings — SMTP servers");
   EXPECT_EQ(by_button, "Settings — Browser, look, DNS");
 }
+
+// The windows opened beside the main window take F1 as well, each to its own topic.
+struct WindowCase {
+  const char* command;
+  const wchar_t* window_class;
+  const char* title;
+};
+class HelpOfWindow : public HelpTest, public ::testing::WithParamInterface<WindowCase> {};
+
+// Some of them run a wait of their own: the key is pressed from inside it, and the window closed.
+TEST_P(HelpOfWindow, F1OpensItsTopic) {
+  StartIn(0);
+  std::string title = "(the window did not show)";
+  bool done = false;
+  WhenShown(GetParam().window_class, [&](HWND shown) {
+    PressF1(GetWindow(shown, GW_CHILD));
+    title = ViewerTitleAndClose();
+    done = true;
+    PostMessageW(shown, WM_CLOSE, 0, 0);
+  });
+  Command(GetParam().command);
+  PumpUntil([&] { return done; });
+  EXPECT_EQ(title, GetParam().title);
+}
+INSTANTIATE_TEST_SUITE_P(Windows, HelpOfWindow,
+                         ::testing::Values(WindowCase{"miRequestHistory", L"TfmHistory", "The request history"},
+                                           WindowCase{"miRequestList", L"TfmRequestList2", "The request list"},
+                                           WindowCase{"miMinimize", L"TfmMiniQPT", "The mini window"}));
 
 }  // namespace
 }  // namespace qp
