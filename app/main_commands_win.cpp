@@ -12,6 +12,7 @@
 #include "dialogs/button_editor_win.h"
 #include "dialogs/options_win.h"
 #include "dialogs/wizard_win.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "lang/language_template.h"
 #include "organize/history.h"
@@ -153,11 +154,7 @@ void TfmMain::lbAddClick() {
   if (const std::string line = request_line_.Text(); !line.empty()) lists_.AppendToBoth(line);
 }
 
-void TfmMain::miHelpContensClick() {
-  if (!FileExists(help_file_) || !ui::ShellOpen(help_file_)) {
-    ui::ShowMessage(Hwnd(), LookupMessage("Не удалось открыть справку", "textHelpFailed") + ": " + help_file_, MB_ICONWARNING | MB_OK);
-  }
-}
+void TfmMain::miHelpContensClick() { ShowHelp(Hwnd(), Name()); }
 
 void TfmMain::miBugsandquestionsClick() {
   const std::string support = FixedServiceAddress(settings_, kSupportRequest);
@@ -221,8 +218,7 @@ void TfmMain::miWizardRunClick() {
 void TfmMain::OpenOptions() {
   TfmOptions options({.settings = settings_,
                       .close_to_tray = [this](bool on) { close_to_tray_ = on; },
-                      .mailbox = [this](int n, const std::string& address) { mailbox_.ShowAddress(n, address); },
-                      .help = [this] { miHelpContensClick(); }});
+                      .mailbox = [this](int n, const std::string& address) { mailbox_.ShowAddress(n, address); }});
   options.ShowModal(Hwnd());
 }
 

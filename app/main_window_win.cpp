@@ -124,7 +124,6 @@ void TfmMain::OnPrepare() {
   try {
     SetWorkingFolder(folder_);
     SetCurrentDirectoryW(ui::Widen(folder_).c_str());
-    help_file_ = ProgramFile("quillpost.hlp");
     const std::string recent = ProgramFile("recent.cfg");
     if (!FileExists(recent)) AppendToFile(recent, "");
     settings_ = SettingsFile(ProgramFile("settings.ini"), SystemCodec());

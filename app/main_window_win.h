@@ -113,7 +113,6 @@ class TfmMain final : public ui::Window {
   bool search_template_ = false;               // one was chosen: the search buttons bear its captions
   bool first_activation_done_ = false;
   bool close_to_tray_ = false;
-  std::string help_file_;
 
   // The parts, in the order they are made; those that need the window's handle are made
   // when it exists.

@@ -2,6 +2,7 @@
 #include "app/mini_window_win.h"
 
 #include "app/mini_form.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "ui/edge_snap.h"
 #include "ui/placement_win.h"
@@ -114,6 +115,8 @@ bool TfmMiniQPT::OnKeyPreview(const MSG& msg) {
 void TfmMiniQPT::Dock(WINDOWPOS& pos) {
   if (parts_.sticky()) ui::SnapWindowPos(Hwnd(), pos, ui::kMiniWindowSnap, snapped_);
 }
+
+void TfmMiniQPT::OnHelp() { ShowHelp(Hwnd(), Name()); }
 
 LRESULT TfmMiniQPT::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {

@@ -47,6 +47,7 @@ class TfmMiniQPT final : public ui::Window {
   void OnShow() override;
   bool OnKeyPreview(const MSG& msg) override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  void OnHelp() override;  // its help topic
 
  private:
   void bbStartClick();

@@ -348,6 +348,10 @@ bool Window::PreTranslate(MSG& msg) {
     if (w->hwnd_ != root || !root) continue;
     if (msg.message == WM_KEYDOWN && w->OnKeyPreview(msg)) return true;
     if (w->shortcuts_ && TranslateAcceleratorW(root, w->shortcuts_, &msg)) return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
+      w->OnHelp();
+      return true;
+    }
     // Tab and arrow navigation between controls, but Enter and Escape stay with the
     // control or the key preview, which give them their own meaning.
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) return false;
