@@ -6,6 +6,7 @@
 #include "base/integer_text.h"
 #include "base/text_codec.h"
 #include "capture/proxy_request.h"
+#include "delivery/hand_over.h"
 #include "delivery/mail_fields.h"
 #include "organize/link_rewriter.h"
 
@@ -51,24 +52,8 @@ bool SameToken(std::string_view a, std::string_view b) {
   return differ == 0;
 }
 
-std::string PathEncode(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char c : path) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       std::string_view("-._~/").find(c) != std::string_view::npos;
-    if (plain) {
-      out += c;
-    } else {
-      out += {'%', kHex[u >> 4], kHex[u & 15]};
-    }
-  }
-  return out;
-}
-
 std::string LibraryPath(std::string_view token, int folder, std::string_view file) {
-  return "/" + std::string(token) + std::string(kLibraryPath) + std::to_string(folder) + "/" + PathEncode(file);
+  return "/" + std::string(token) + std::string(kLibraryPath) + std::to_string(folder) + "/" + PercentEncode(file, "/");
 }
 
 PageResponse Status(int status, std::string_view text) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/text_codec.h"
+#include "delivery/hand_over.h"
 #include "organize/link_rewriter.h"
 
 namespace qp {
@@ -96,10 +97,6 @@ std::string JoinUri(const UriParts& p, const std::string& path) {
   return out;
 }
 
-bool IsUnreserved(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 std::string ResolveUrl(std::string_view base_text, std::string_view ref_text) {
@@ -123,17 +120,7 @@ std::string ResolveUrl(std::string_view base_text, std::string_view ref_text) {
 }
 
 std::string OrderLink(std::string_view address, std::string_view token) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out = std::string(kOrderPath) + "?u=";
-  for (char c : address) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (IsUnreserved(c)) {
-      out += c;
-    } else {
-      out += {'%', kHex[u >> 4], kHex[u & 15]};
-    }
-  }
-  return out.append("&t=").append(token);
+  return std::string(kOrderPath) + "?u=" + PercentEncode(address) + "&t=" + std::string(token);
 }
 
 std::string EscapeHtml(std::string_view text) {

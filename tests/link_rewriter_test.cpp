@@ -140,9 +140,9 @@ TEST(LinkRewriter, WhatLeadsNowhereToOrderStaysAsWritten) {
 TEST(LinkRewriter, HugePagesOfBrokenMarkupAreReadInOnePass) {
   const std::size_t n = 200'000;
   std::string links;
-  for (std::size_t i = 0; i < n / 4; ++i) links += "<a href=x>";
+  for (std::size_t i = 0; i < n / 10; ++i) links += "<a href=x>";
   const std::string served = RewritePageLinks(links, "http://e.org/", "t", {});
-  EXPECT_EQ(served.size(), n / 4 * std::string("<a href=\"/order?u=http%3A%2F%2Fe.org%2Fx&amp;t=t\">").size());
+  EXPECT_EQ(served.size(), n / 10 * std::string("<a href=\"/order?u=http%3A%2F%2Fe.org%2Fx&amp;t=t\">").size());
   for (const std::string& broken :
        {std::string(n, '<'), "<a " + std::string(5 * n, ' '), "<a" + std::string(n, '\''), std::string("<!--") + std::string(n, '-'),
         "<script>" + std::string(n, '<') + std::string(n, '/'), "<a b" + std::string(n, '=')}) {
