@@ -136,6 +136,8 @@ inline constexpr SettingKey kFetchAfterSend{"Settings", "FetchAfterSend", kInteg
 inline constexpr SettingKey kFetchEvery{"Settings", "FetchEvery", kInteger, "0"};          // minutes between looks, 0 never
 inline constexpr SettingKey kFetchMaxKB{"Settings", "FetchMaxKB", kInteger, "2048"};       // larger answers wait to be asked for
 inline constexpr SettingKey kFetchDelete{"Settings", "FetchDelete", kFlag, "0"};           // delete the answers taken
+// Hours after which a request without an answer is shown as unanswered.
+inline constexpr SettingKey kReplyOverdue{"Settings", "ReplyOverdue", kInteger, "24"};
 
 }  // namespace setting
 
@@ -207,6 +209,7 @@ inline constexpr const SettingKey* kSettingsSchema[] = {
     &setting::kFetchEvery,
     &setting::kFetchMaxKB,
     &setting::kFetchDelete,
+    &setting::kReplyOverdue,
 };
 
 // Reads with the key's default (def); n is the number within a family.

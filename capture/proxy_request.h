@@ -1,6 +1,7 @@
 // The local proxy's reading of a browser request and its one-line answer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,19 @@ class TextCodec;
 // bare line feed, invalid UTF-8, no line end. Only a browser's page request may fill the
 // request line; nothing another program sends may smuggle a command into a letter.
 std::string ProxyRequestAddress(std::string_view request);
+
+// The request line "<METHOD> <target> HTTP/1.x" of a request read by a local listener, with
+// the same refusals as above for any method (upper-case letters); nullopt when it is not one.
+struct RequestLine {
+  std::string method;
+  std::string target;
+};
+std::optional<RequestLine> ParseRequestLine(std::string_view request);
+
+// The value of header field `name` (any case) of the request's header lines, its blanks
+// trimmed; nullopt when the request does not carry it, or carries it twice (which of two
+// would a browser have meant?).
+std::optional<std::string> RequestHeader(std::string_view request, std::string_view name);
 
 // The answer text: the message with the address in place of "%s".
 std::string ProxyReplyText(std::string_view message, std::string_view address);
