@@ -70,6 +70,8 @@ bool CreateFolder(const std::string& path) {
   return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 }
 
+bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
 std::vector<FolderEntry> ListFolder(const std::string& path) {
   std::vector<FolderEntry> entries;
   DIR* folder = ::opendir(path.c_str());

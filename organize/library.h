@@ -62,6 +62,12 @@ class Library {
   std::optional<LibraryEntry> Keep(const NewDocument& document);
   const std::string& error() const { return error_; }
 
+  // Drops the documents of these folders: their index lines first (the index read afresh and
+  // written in one step), then their folders with everything in them. false with error()
+  // saying why; an index that could not be read whole is never rewritten, and nothing is
+  // removed when the index could not be written.
+  bool Delete(const std::vector<int>& folders);
+
   std::string IndexPath() const;
   std::string FolderPath(int n) const;
 
