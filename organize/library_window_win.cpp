@@ -92,6 +92,8 @@ void TfmLibrary::Reload() {
   ui::ListView list(List());
   list.Clear();
   for (const RequestRow& row : rows_) list.AddRow(LibraryCells(row));
+  // The date and the state are read whole; a long request or address may be cut.
+  for (int column : {0, 3}) ListView_SetColumnWidth(List(), column, LVSCW_AUTOSIZE);
 }
 
 int TfmLibrary::FirstSelected() const { return ui::ListView(List()).FirstSelected(); }
