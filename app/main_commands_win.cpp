@@ -74,6 +74,8 @@ void TfmMain::BindCommands() {
       .On(miRequestList2, [this] { lists_.List2Click(); })
       .OnModal(miRequestList, [this] { lists_.ShowList2Modal(); })
       .OnModal(miRequestHistory, [this] { miRequestHistoryClick(); })
+      .OnModal(miLibrary, [this] { miLibraryClick(); })
+      .OnModal(miLibrary2, [this] { miLibraryClick(); })
       .OnModal(miClearHistory, [this] { ClearHistoryClick(false); })
       .OnModal(miClearInputHistory, [this] { ClearHistoryClick(true); })
       .OnModal(miCounterSet, [this] { miCounterSetClick(); })
@@ -227,6 +229,21 @@ void TfmMain::miRequestHistoryClick() {
     history_window_ = std::make_unique<TfmHistory>(Hwnd(), [this](const std::string& request) { request_line_.SetText(request); });
   }
   history_window_->ShowWindow();
+}
+
+// A request asked for again goes through the request line and the button, as a press would.
+void TfmMain::miLibraryClick() {
+  if (!library_window_) {
+    library_window_ = std::make_unique<TfmLibrary>(
+        Hwnd(), TfmLibrary::Parts{.settings = settings_,
+                                  .send =
+                                      [this](const std::string& request, int button) {
+                                        request_line_.SetText(request);
+                                        StartDispatch(button);
+                                      },
+                                  .shell_open = [](const std::string& target) { return ui::ShellOpen(target); }});
+  }
+  library_window_->ShowWindow();
 }
 
 void TfmMain::ClearHistoryClick(bool input_history) {

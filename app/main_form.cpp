@@ -94,6 +94,7 @@ ui::FormDef MainFormDef() {
   menu(fmMain::miMailBox, "", "&Почтовый ящик");
   mailboxes(fmMain::miEmail, fmMain::miMailBox);
   separator("miMailBoxSeparator", fmMain::miMailBox);
+  item(fmMain::miLibrary, fmMain::miMailBox, "Полученные страницы");
   item(fmMain::miExit, fmMain::miMailBox, "Выход");
 
   menu(fmMain::miView, "", "Вид");
@@ -197,6 +198,7 @@ ui::FormDef MainFormDef() {
   c.push_back({.name = fmMain::PopupMenu1, .kind = Kind::PopupMenu});
   menu(fmMain::miMailBox2, fmMain::PopupMenu1, "&Почтовый ящик");
   mailboxes(fmMain::mi2Email, fmMain::miMailBox2);
+  item(fmMain::miLibrary2, fmMain::PopupMenu1, "Полученные страницы");
   separator("miTraySeparator", fmMain::PopupMenu1);
   item(fmMain::miProxy2, fmMain::PopupMenu1, "Режим Прокси");
   item(fmMain::miRequestList2, fmMain::PopupMenu1, "Использовать лист запросов");

@@ -22,6 +22,7 @@
 #include "capture/intake_queue_win.h"
 #include "capture/proxy_mode_win.h"
 #include "organize/history_window_win.h"
+#include "organize/library_window_win.h"
 #include "request/compose.h"
 #include "request/dispatch.h"
 #include "ui/menu_switch.h"
@@ -83,6 +84,7 @@ class TfmMain final : public ui::Window {
   void Translate();
   void miCounterSetClick();
   void miRequestHistoryClick();
+  void miLibraryClick();
   void ClearHistoryClick(bool input_history);
   void FixedRequestClick(int number);
   void RefreshServiceEntries();
@@ -133,6 +135,7 @@ class TfmMain final : public ui::Window {
   std::unique_ptr<MainDispatchHost> host_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<TfmHistory> history_window_;  // made on first use, hidden when closed
+  std::unique_ptr<TfmLibrary> library_window_;  // made on first use, hidden when closed
   std::unique_ptr<TfmMiniQPT> mini_;            // made at the first "Минимизировать"
   std::unique_ptr<PopupReports> popups_;
 };

@@ -63,7 +63,6 @@ bool MoveFileOnto(const std::string& from, const std::string& to) { return std::
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -71,6 +70,8 @@ bool CreateFolder(const std::string& path) {
   struct stat info {};
   return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 }
+
+bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
 
 std::vector<FolderEntry> ListFolder(const std::string& path) {
   std::vector<FolderEntry> entries;

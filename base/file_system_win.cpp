@@ -81,7 +81,6 @@ bool MoveFileOnto(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return DeleteFileW(SystemPath(path).c_str()); }
 
-bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(SystemPath(path).c_str()); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -90,6 +89,8 @@ bool CreateFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
+
+bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(SystemPath(path).c_str()); }
 
 std::vector<FolderEntry> ListFolder(const std::string& path) {
   std::vector<FolderEntry> entries;

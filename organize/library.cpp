@@ -37,6 +37,17 @@ std::string Unused(const std::string& name, std::set<std::string>& taken) {
   return candidate;
 }
 
+// Removes a folder with everything in it. A link is removed as a link: what it points to is
+// not the library's.
+bool RemoveTree(const std::string& folder) {
+  bool removed = true;
+  for (const FolderEntry& f : ListFolder(folder)) {
+    const std::string path = JoinPath(folder, f.name);
+    if (!RemoveFile(path)) removed = f.folder && RemoveTree(path) && removed;
+  }
+  return RemoveFolder(folder) && removed;
+}
+
 }  // namespace
 
 std::string FormatLibraryIndex(const std::vector<LibraryEntry>& entries) {
@@ -158,17 +169,25 @@ bool Library::Update(const LibraryEntry& entry) {
   return WriteIndex(std::move(entries));
 }
 
-bool Library::Remove(int folder) {
-  if (!Writable()) return false;
-  std::vector<LibraryEntry> entries = entries_;
-  std::erase_if(entries, [&](const LibraryEntry& e) { return e.folder == folder; });
-  if (!WriteIndex(std::move(entries))) return false;
-  const std::string path = FolderPath(folder);
-  for (const FolderEntry& f : ListFolder(path)) {
-    if (!f.folder) RemoveFile(JoinPath(path, f.name));
+bool Library::Remove(int folder) { return Delete({folder}); }
+
+bool Library::Delete(const std::vector<int>& folders) {
+  // Afresh, so that a document kept since the last read keeps its line.
+  if (!Load()) return false;
+  std::vector<LibraryEntry> kept;
+  for (const LibraryEntry& e : entries_) {
+    if (std::find(folders.begin(), folders.end(), e.folder) == folders.end()) kept.push_back(e);
   }
-  RemoveFolder(path);
-  return true;
+  if (!WriteFileAtomically(IndexPath(), FormatLibraryIndex(kept))) {
+    error_ = "Cannot write " + IndexPath();
+    return false;
+  }
+  entries_ = std::move(kept);
+  for (int n : folders) {
+    const std::string folder = FolderPath(n);
+    if (n >= 1 && FileExists(folder) && !RemoveTree(folder)) error_ = "Cannot remove the folder " + folder;
+  }
+  return error_.empty();
 }
 
 bool Library::WriteFiles(const NewDocument& document, const std::string& folder, LibraryEntry& entry) {

@@ -70,9 +70,13 @@ class Library {
   // a line never names more than is there.
   std::optional<std::vector<std::string>> AddFiles(int folder, const std::vector<NewDocument::File>& files);
   bool Update(const LibraryEntry& entry);
-  // The document's line dropped from the index, then its files and folder. Only for flat
-  // folders: a document with subfolders keeps them (and is still dropped from the index).
+  // The document's line dropped from the index, then its folder (Delete of one folder).
   bool Remove(int folder);
+  // Drops the documents of these folders: their index lines first (the index read afresh and
+  // written in one step), then their folders with everything in them. false with error()
+  // saying why; an index that could not be read whole is never rewritten, and nothing is
+  // removed when the index could not be written.
+  bool Delete(const std::vector<int>& folders);
 
   std::string IndexPath() const;
   std::string FolderPath(int n) const;

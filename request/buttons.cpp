@@ -32,6 +32,25 @@ ButtonDefinition ReadButtonDefinition(const IniFile& buttons, int number) {
   return d;
 }
 
+int ButtonOfService(const IniFile& buttons, std::string_view service) {
+  for (int n = 1; n <= kSearchButton2; ++n) {
+    if (!service.empty() && ReadButtonDefinition(buttons, n).service == service) return n;
+  }
+  return 0;
+}
+
+std::vector<int> SameKindButtons(const IniFile& buttons, int number) {
+  const ButtonDefinition own = ReadButtonDefinition(buttons, number);
+  std::vector<int> same;
+  for (int n = 1; n <= kSearchButton2; ++n) {
+    const ButtonDefinition other = ReadButtonDefinition(buttons, n);
+    if (!other.service.empty() && other.service != own.service && other.subject == own.subject && other.body == own.body) {
+      same.push_back(n);
+    }
+  }
+  return same;
+}
+
 const SettingKey* FixedServiceSetting(int number) {
   switch (number) {
     case 31: return &setting::kStatisticsSubscription;

@@ -38,6 +38,12 @@ ButtonDefinition ReadButtonDefinition(const IniFile& buttons, int number);
 // a negative "Count" gives none, a missing one a single empty line), at most kMaxBodyLines.
 std::vector<std::string> ReadBodyTemplate(const IniFile& buttons, int number);
 
+// The first of the request and search buttons (1..22) that sends to `service`; 0 when none.
+int ButtonOfService(const IniFile& buttons, std::string_view service);
+// The buttons (1..22) of the same kind as button N with another "Service": the same subject
+// and body template, so they take the same request and only the gateway differs.
+std::vector<int> SameKindButtons(const IniFile& buttons, int number);
+
 // The fixed requests 31 to 36 go to addresses that are product configuration, kept in
 // "settings.ini" (section "Services"); they replace "Service". The setting of number N; null
 // for other numbers.

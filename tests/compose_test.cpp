@@ -130,6 +130,24 @@ TEST(ButtonDefinitions, FixedRequestsTakeTheirAddressFromTheSettings) {
   EXPECT_EQ(FixedServiceAddress(IniFile(), 34), "");  // shipped unset
 }
 
+// Buttons 1, 3 and 4 send "%request%" in the same letter to three gateways; 2 has another
+// body, 5 another subject, 6 no gateway at all.
+TEST(ButtonDefinitions, TheButtonOfAServiceAndThoseOfTheSameKind) {
+  IniFile buttons(
+      "[Button 1]\r\nService=a@x\r\nSubject=get\r\n[body 1]\r\nCount=0\r\n0=%request%\r\n"
+      "[Button 2]\r\nService=b@x\r\nSubject=get\r\n[body 2]\r\nCount=0\r\n0=send %request%\r\n"
+      "[Button 3]\r\nService=c@x\r\nSubject=get\r\n[body 3]\r\nCount=0\r\n0=%request%\r\n"
+      "[Button 4]\r\nService=a@x\r\nSubject=get\r\n[body 4]\r\nCount=0\r\n0=%request%\r\n"
+      "[Button 5]\r\nService=d@x\r\nSubject=other\r\n[body 5]\r\nCount=0\r\n0=%request%\r\n"
+      "[Button 22]\r\nService=e@x\r\nSubject=get\r\n[body 22]\r\nCount=0\r\n0=%request%\r\n");
+  EXPECT_EQ(ButtonOfService(buttons, "a@x"), 1);
+  EXPECT_EQ(ButtonOfService(buttons, "e@x"), 22);
+  EXPECT_EQ(ButtonOfService(buttons, "z@x"), 0);
+  EXPECT_EQ(ButtonOfService(buttons, ""), 0);
+  EXPECT_EQ(SameKindButtons(buttons, 1), (std::vector<int>{3, 22}));
+  EXPECT_EQ(SameKindButtons(buttons, 2), std::vector<int>{});
+}
+
 TEST(UrlCoding, TheContractExamples) {
   const TextCodec& cp1251 = *CodecByNumber(1251);
   EXPECT_EQ(UrlEncode("a b/c", cp1251), "a+b%2fc");

@@ -86,6 +86,39 @@ TEST_F(LibraryTest, NamesTakenTwiceAreKeptBothAndTheMainFileIsTheOneChosen) {
   EXPECT_EQ(test::ReadAll(dir / "library" / "1" / "page"), "3");
 }
 
+// Another library object keeps a document meanwhile (the fetch, while the window is open):
+// its line survives the delete; a link inside a folder goes, what it points to stays.
+TEST_F(LibraryTest, DeleteDropsTheLinesAndFoldersAndNothingElse) {
+  Library window(folder);
+  ASSERT_TRUE(window.Keep(Document("a", {{"a.html", "a"}, {"images/x.png", "x"}})));
+  ASSERT_TRUE(window.Keep(Document("b", {{"b.html", "b"}})));
+  ASSERT_TRUE(Library(folder).Keep(Document("c", {{"c.html", "c"}})));
+  test::WriteAll(dir / "outside.txt", "keep");
+  std::error_code no_links;  // Windows without the right to make links: the rest still holds
+  std::filesystem::create_symlink(dir / "outside.txt", dir / "library" / "1" / "link", no_links);
+
+  ASSERT_TRUE(window.Delete({1})) << window.error();
+  EXPECT_FALSE(std::filesystem::exists(dir / "library" / "1"));
+  EXPECT_EQ(test::ReadAll(dir / "outside.txt"), "keep");
+  Library again(folder);
+  ASSERT_TRUE(again.Load());
+  ASSERT_EQ(again.Entries().size(), 2u);
+  EXPECT_EQ(again.Entries()[0].request, "b");
+  EXPECT_EQ(again.Entries()[1].request, "c");
+  EXPECT_TRUE(std::filesystem::exists(dir / "library" / "2" / "b.html"));
+}
+
+TEST_F(LibraryTest, DeleteWithAnUnreadableIndexRewritesAndRemovesNothing) {
+  Library library(folder);
+  ASSERT_TRUE(library.Keep(Document("a", {{"a.html", "a"}})));
+  const std::string huge(kMaxReadBytes + 1, 'x');
+  test::WriteAll(dir / "library" / "index.txt", huge);
+  EXPECT_FALSE(library.Delete({1}));
+  EXPECT_NE(library.error().find("index.txt"), std::string::npos);
+  EXPECT_EQ(std::filesystem::file_size(dir / "library" / "index.txt"), huge.size());
+  EXPECT_TRUE(std::filesystem::exists(dir / "library" / "1" / "a.html"));
+}
+
 TEST(LibraryIndex, FieldsWithTabsOrBreaksStayOneLineAndBrokenLinesArePassedOver) {
   const LibraryEntry entry{"d", "a\tb\r\nc", "s", 12, 4, "m", "часть 2 из 5 не пришла"};
   const std::string text = FormatLibraryIndex({entry}) + "broken line\r\n1\t2\t3\tx\t4\t5\t6\r\n";
