@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "organize/page_server.h"
+
 namespace qp {
 namespace {
 
@@ -58,5 +60,7 @@ std::vector<int> DocumentFolders(const RequestRow& row) {
   for (const LibraryEntry& d : row.documents) folders.push_back(d.folder);
   return folders;
 }
+
+bool OpensInShell(std::string_view main_file) { return ContentTypeOf(main_file) != "application/octet-stream"; }
 
 }  // namespace qp

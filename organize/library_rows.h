@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "organize/request_states.h"
@@ -20,5 +21,9 @@ std::string StateText(const RequestRow& row);
 std::vector<std::string> LibraryCells(const RequestRow& row);
 // The "library\N\" numbers of the row's documents, in the order they came.
 std::vector<int> DocumentFolders(const RequestRow& row);
+// Whether a document's main file is one the shell may open: a page, a text, a picture or a
+// PDF. Anything else a gateway sent (a program, a script, a shortcut) is shown in its folder
+// rather than run.
+bool OpensInShell(std::string_view main_file);
 
 }  // namespace qp

@@ -93,7 +93,7 @@ void TfmLibrary::Reload() {
   list.Clear();
   for (const RequestRow& row : rows_) list.AddRow(LibraryCells(row));
   // The date and the state are read whole; a long request or address may be cut.
-  for (int column : {0, 3}) ListView_SetColumnWidth(List(), column, LVSCW_AUTOSIZE);
+  for (int column : {0, 3}) ui::ListView(List()).FitColumn(column);
 }
 
 int TfmLibrary::FirstSelected() const { return ui::ListView(List()).FirstSelected(); }
@@ -103,8 +103,10 @@ void TfmLibrary::OpenClick(int row) {
   const RequestRow& r = rows_.at(static_cast<std::size_t>(row));
   if (r.documents.empty()) return;
   const LibraryEntry& last = r.documents.back();
+  const std::string folder = ProgramLibrary().FolderPath(last.folder);
   // The name is made safe again: a hand-edited index must not reach outside the folder.
-  parts_.shell_open(JoinPath(ProgramLibrary().FolderPath(last.folder), SafeRelativePath(last.main_file)));
+  const std::string main_file = SafeRelativePath(last.main_file);
+  parts_.shell_open(OpensInShell(main_file) ? JoinPath(folder, main_file) : folder);
 }
 
 void TfmLibrary::OpenFolderClick(int row) {

@@ -15,35 +15,6 @@ namespace {
 
 constexpr std::string_view kLibraryPath = "/library/";
 
-struct ContentType {
-  std::string_view extension, type;
-};
-constexpr ContentType kContentTypes[] = {
-    {"html", "text/html; charset=utf-8"},
-    {"htm", "text/html; charset=utf-8"},
-    {"txt", "text/plain"},
-    {"css", "text/css"},
-    {"png", "image/png"},
-    {"gif", "image/gif"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"bmp", "image/bmp"},
-    {"ico", "image/x-icon"},
-    {"webp", "image/webp"},
-    {"svg", "image/svg+xml"},
-    {"pdf", "application/pdf"},
-};
-
-std::string_view ContentTypeOf(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos) {
-    for (const ContentType& c : kContentTypes) {
-      if (EqualsIgnoreCase(name.substr(dot + 1), c.extension)) return c.type;
-    }
-  }
-  return "application/octet-stream";
-}
-
 // Compares the whole token whatever the first difference, so its time tells nothing.
 bool SameToken(std::string_view a, std::string_view b) {
   if (a.size() != b.size() || a.empty()) return false;
@@ -196,6 +167,39 @@ PageResponse ServeLibrary(std::string_view rest, const PageServerContext& contex
 }
 
 }  // namespace
+
+namespace {
+
+struct ContentType {
+  std::string_view extension, type;
+};
+constexpr ContentType kContentTypes[] = {
+    {"html", "text/html; charset=utf-8"},
+    {"htm", "text/html; charset=utf-8"},
+    {"txt", "text/plain"},
+    {"css", "text/css"},
+    {"png", "image/png"},
+    {"gif", "image/gif"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"bmp", "image/bmp"},
+    {"ico", "image/x-icon"},
+    {"webp", "image/webp"},
+    {"svg", "image/svg+xml"},
+    {"pdf", "application/pdf"},
+};
+
+}  // namespace
+
+std::string_view ContentTypeOf(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && name.find('/', dot) == std::string_view::npos) {
+    for (const ContentType& c : kContentTypes) {
+      if (EqualsIgnoreCase(name.substr(dot + 1), c.extension)) return c.type;
+    }
+  }
+  return "application/octet-stream";
+}
 
 std::optional<PageRequest> ReadPageRequest(std::string_view bytes) {
   std::optional<RequestLine> line = ParseRequestLine(bytes);

@@ -13,6 +13,10 @@
 
 namespace qp {
 
+// The content type a stored file is served with, by its extension; "application/octet-stream"
+// for any other.
+std::string_view ContentTypeOf(std::string_view name);
+
 // A browser's request to the page server, from the bytes a listener read.
 struct PageRequest {
   std::string method, target;                        // "GET", "/<token>/library/3/page.html"

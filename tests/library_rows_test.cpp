@@ -56,4 +56,16 @@ TEST(LibraryCells, TheColumnsAndTheFoldersOfARow) {
 }
 
 }  // namespace
+
+// What a gateway sent is opened only when it is a page, a text, a picture or a PDF; a program
+// or a script is shown in its folder.
+TEST(OpensInShell, DocumentsYesProgramsAndScriptsNo) {
+  for (const char* name : {"page.html", "PAGE.HTM", "answer.txt", "images/a.png", "scan.pdf", "photo.JPG"}) {
+    EXPECT_TRUE(OpensInShell(name)) << name;
+  }
+  for (const char* name :
+       {"setup.exe", "run.bat", "x.cmd", "a.js", "b.vbs", "link.lnk", "s.scr", "letter.eml", "noextension", "a.html.exe"}) {
+    EXPECT_FALSE(OpensInShell(name)) << name;
+  }
+}
 }  // namespace qp

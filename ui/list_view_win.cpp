@@ -43,6 +43,8 @@ std::string ListView::Text(int row, int column) const {
 
 void ListView::DeleteRow(int row) { ListView_DeleteItem(list_, row); }
 
+void ListView::FitColumn(int column) { ListView_SetColumnWidth(list_, column, LVSCW_AUTOSIZE); }
+
 int ListView::FirstSelected() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }
 
 void ListView::Select(int row) {

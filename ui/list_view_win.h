@@ -23,6 +23,8 @@ class ListView {
   int FirstSelected() const;
   // row becomes the only selected row.
   void Select(int row);
+  // The column as wide as its widest cell.
+  void FitColumn(int column);
   // The first column's text of row, edited in place.
   void EditLabel(int row);
 
