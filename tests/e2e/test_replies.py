@@ -128,6 +128,24 @@ class Replies(ProgramTest):
         self.assertEqual(request, "http://missing.example/")
         self.assertIn("часть 2 из 3 не пришла", state)
 
+    def test_an_answer_over_the_limit_is_listed_with_its_size_and_fetched_when_the_user_says_so(self):
+        p = self.program
+        p.write("settings.ini", p.read("settings.ini").replace(b"lang=1", b"lang=1\r\nFetchMaxKB=4"))
+        p.start()
+        self.request("http://text.example/", "http://related.example/")
+        answered = self.gateway.answer({"http://text.example/": "text", "http://related.example/": "related"})
+        p.key("F5")
+        box = lambda: p.probe("texts", "#32770")  # noqa: E731
+        self.assertTrue(wait_for(lambda: box().returncode == 0, timeout=30), self.status())
+        self.assertRegex(box().stdout.decode("utf-8", "replace"), r"http://related\.example/ \(\d+ KB\)")
+        self.assertEqual(self.status(), "Получено ответов: 1")
+        out = box().stdout.decode("utf-8", "replace")
+        yes = [line.split("\t", 1)[1] for line in out.splitlines() if line.startswith("Button\t")][0]
+        self.assertEqual(p.probe("click", "#32770", yes).returncode, 0)
+        self.assertTrue(wait_for(lambda: self.status() == "Получено ответов: 1" and box().returncode != 0
+                                 and len(library_documents(p.folder)) == 2, timeout=30), self.status())
+        self.assert_library_holds(answered)
+
     def test_an_exit_during_a_fetch_leaves_nothing_half_written_and_loses_nothing(self):
         p = self.program
         p.start()
