@@ -117,6 +117,8 @@ void TfmMain::OnCreate() {
   fetcher_ =
       std::make_unique<ReplyFetcher>(ReplyFetcher::Parts{Hwnd(), settings_, *host_, modal_, [this] { return dispatcher_->Running(); },
                                                          [this] {
+                                                           // Not under a box, a dialog or another wait: the next minute looks again.
+                                                           if (modal_.Busy()) return;
                                                            const ui::ModalGuard::Scope look = modal_.Enter("miGetReplies");
                                                            if (look) fetcher_->Fetch(false);
                                                          }},
@@ -236,7 +238,10 @@ void TfmMain::CheckRequestListDelay() {
 void TfmMain::StartDispatch(int number, bool help_request) {
   const ui::ModalGuard::Scope run = modal_.Enter("StartDispatch");
   if (!run || fetcher_->Running()) return;  // the dispatcher refuses a second run anyway
-  ScopeExit ended([this] { fetcher_->SendRunEnded(); });
+  // A run that sent letters starts the wait of "FetchAfterSend".
+  ScopeExit ended([this, letters = state_.letters] {
+    if (state_.letters != letters) fetcher_->SendRunEnded();
+  });
   try {
     dispatcher_->DispatchRequest(number, help_request);
   } catch (const std::exception& e) {
