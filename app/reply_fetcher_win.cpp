@@ -61,7 +61,7 @@ bool ReplyFetcher::HandleMessage(UINT msg, WPARAM wparam) {
 
 void ReplyFetcher::Fetch(bool asked) {
   if (running_ || parts_.send_busy()) return;
-  const IncomingServer server = LoadIncomingServer(parts_.settings, parts_.host.CheckedMailbox());
+  IncomingServer server = LoadIncomingServer(parts_.settings, parts_.host.CheckedMailbox());
   if (server.host.empty()) {
     schedule_.Looked(GetTickCount64());
     const std::string text = LookupMessage("Для этого почтового ящика не указан сервер входящей почты.", "textNoIncomingServer");
@@ -70,14 +70,29 @@ void ReplyFetcher::Fetch(bool asked) {
     return;
   }
   ReplyFetchOptions options = FetchOptionsFor(parts_.settings, server);
-  const FetchLook look = Look(server, options);
+  FetchLook look = Look(server, options);
   Report(look, server);
-  const bool ending = parts_.guard.Pending() != ui::ModalGuard::Ending::None;
-  if (!asked || ending || look.too_large.empty() || !look.error.empty() || look.cancelled) return;
+  auto ending = [this] { return parts_.guard.Pending() != ui::ModalGuard::Ending::None; };
+  if (!asked || ending()) return;
+  if (look.certificate && Trust(*look.certificate, server)) {
+    look = Look(server, options);
+    Report(look, server);
+  }
+  if (ending() || look.too_large.empty() || !look.error.empty() || look.cancelled) return;
   const std::string question = TooLargeList(look.too_large) + "\n\n" + LookupMessage("Получить их?", "textFetchTooLarge");
   if (ui::ShowMessage(parts_.window, question, MB_ICONQUESTION | MB_YESNO) != IDYES) return;
   options.size_limit = LimitFor(look.too_large);
   Report(Look(server, options), server);
+}
+
+// The user's choice to trust the certificate is kept with the server's host and port.
+bool ReplyFetcher::Trust(const CertificateError& problem, IncomingServer& server) {
+  if (ui::ShowMessage(parts_.window, TrustQuestion(problem), MB_ICONWARNING | MB_YESNO | MB_DEFBUTTON2) != IDYES) return false;
+  const CertificatePin pin{server.host, server.port, problem.Fingerprint()};
+  WriteSetting(parts_.settings, setting::kIncomingCertificate, PinText(pin), parts_.host.CheckedMailbox());
+  if (!parts_.settings.UpdateFile()) parts_.host.ErrorBox(CannotWriteMessage(parts_.settings.Path()));
+  server.certificate = pin.fingerprint;
+  return true;
 }
 
 FetchLook ReplyFetcher::Look(const IncomingServer& server, const ReplyFetchOptions& options) {

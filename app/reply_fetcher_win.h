@@ -46,6 +46,7 @@ class ReplyFetcher {
  private:
   FetchLook Look(const IncomingServer& server, const ReplyFetchOptions& options);
   void Report(const FetchLook& look, const IncomingServer& server);
+  bool Trust(const CertificateError& problem, IncomingServer& server);
 
   Parts parts_;
   UINT_PTR timer_;

@@ -30,7 +30,7 @@ ReplyFetch Take(Connector& connector, SmtpEvents* events, const IncomingServer& 
   int32_t port = 0;
   if (!ParseInteger(server.port, port) || port <= 0 || port > 65535)
     throw MailboxError(server.host + ": the port \"" + server.port + "\" is not a port number");
-  client.Connect(server.host, port, TlsOptions{server.tls, ""});
+  client.Connect(server.host, port, TlsOptions{server.tls, server.certificate});
   client.Login(server.user, server.password);
   return TakeReplies(client, ReplyMatcher(places.sent), record, options);
 }
@@ -79,6 +79,10 @@ FetchLook LookForReplies(Connector& connector, SmtpEvents* events, const Incomin
   try {
     fetch = server.protocol == MailProtocol::kPop3 ? Take<Pop3Client>(connector, events, server, options, places, scratch)
                                                    : Take<ImapClient>(connector, events, server, options, places, scratch);
+  } catch (const CertificateError& e) {
+    look.certificate = e;
+    look.error = look.server + ": " + Reason(server, e.what());
+    return look;
   } catch (const std::exception& e) {
     look.cancelled = cancelled && cancelled();
     look.error = look.server + ": " + Reason(server, e.what());

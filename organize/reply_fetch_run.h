@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct FetchLook {
   std::vector<ListedReply> too_large;  // over the limit: listed, not fetched
   std::string error;                   // empty, or the failure with the server it happened at
   bool cancelled = false;
+  std::optional<CertificateError> certificate;  // the server's certificate did not pass: the user may trust it
 };
 
 // Where a look keeps what it takes, and what it knows of the letters sent.

@@ -36,7 +36,7 @@ class Replies(ProgramTest):
         self.gateway = Gateway(self.letters, self.dovecot)
         for flags, letter in OTHERS:
             self.dovecot.drop(letter, flags)
-        self.write_settings(self.dovecot.pop3_port if self.PROTOCOL == "1" else self.dovecot.imap_port)
+        self.write_settings(self.port())
         self.program.write("Buttons.ini", "[Button 1]\r\nName=Страница\r\nService=%s\r\n"
                                           "Subject=%%request%%\r\n[body 1]\r\nCount=0\r\n0=send %%request%%\r\n"
                            % "robot@gateway.example")
@@ -46,10 +46,13 @@ class Replies(ProgramTest):
         self.dovecot.stop()
         super().tearDown()
 
-    def write_settings(self, port):
+    def port(self):
+        return self.dovecot.pop3_port if self.PROTOCOL == "1" else self.dovecot.imap_port
+
+    def write_settings(self, port, tls="0"):
         self.program.write("settings.ini", "[Settings]\r\nlang=1\r\nRL1=1\r\n%s[Incoming]\r\nIN1=127.0.0.1\r\nINPort1=%d\r\n"
-                                           "INProto1=%s\r\nINTLS1=0\r\nINUser1=user\r\nINPass1=secret\r\n"
-                           % (self.letters.settings(), port, self.PROTOCOL))
+                                           "INProto1=%s\r\nINTLS1=%s\r\nINUser1=user\r\nINPass1=secret\r\n"
+                           % (self.letters.settings(), port, self.PROTOCOL, tls))
 
     def use_port(self, port):
         """Points the stored incoming server at another port, the program's other settings kept."""
@@ -146,6 +149,29 @@ class Replies(ProgramTest):
                                  and len(library_documents(p.folder)) == 2, timeout=30), self.status())
         self.assert_library_holds(answered)
 
+    def test_a_certificate_that_does_not_pass_is_trusted_by_its_fingerprint_when_the_user_says_so(self):
+        p = self.program
+        self.dovecot.stop()
+        self.dovecot = self.gateway.dovecot = Dovecot("--tls")  # STARTTLS, a certificate of its own for "localhost"
+        self.write_settings(self.port(), tls="2")
+        p.start()
+        self.request("http://text.example/")
+        answered = self.gateway.answer({"http://text.example/": "text"})
+        p.key("F5")
+        box = lambda: p.probe("texts", "#32770")  # noqa: E731
+        self.assertTrue(wait_for(lambda: box().returncode == 0, timeout=30), self.status())
+        out = box().stdout.decode("utf-8", "replace")
+        fingerprint = subprocess.run(["openssl", "x509", "-in", os.path.join(self.dovecot.folder, "tls", "cert.pem"), "-noout",
+                                      "-fingerprint", "-sha256"], capture_output=True, text=True).stdout.strip().split("=", 1)[1]
+        self.assertIn(fingerprint[:47], out)
+        yes = [line.split("\t", 1)[1] for line in out.splitlines() if line.startswith("Button\t")][0]
+        self.assertEqual(p.probe("click", "#32770", yes).returncode, 0)
+        self.assertTrue(wait_for(lambda: self.status() == "Получено ответов: 1", timeout=30), self.status())
+        self.assert_library_holds(answered)
+        self.assertIn(("INCert1=127.0.0.1:%d:%s" % (self.port(), fingerprint)).encode(), p.read("settings.ini"))
+        self.fetch("Нет новых ответов")  # trusted now: no question
+        self.assertNotEqual(box().returncode, 0)
+
     def test_an_exit_during_a_fetch_leaves_nothing_half_written_and_loses_nothing(self):
         p = self.program
         p.start()
@@ -153,7 +179,7 @@ class Replies(ProgramTest):
         answered = self.gateway.answer({"http://text.example/": "text"})
         self.assertIsNotNone(p.exit_from_menu())
         # A mailbox that answers slowly: the exit comes while the program waits for it.
-        port = self.dovecot.pop3_port if self.PROTOCOL == "1" else self.dovecot.imap_port
+        port = self.port()
         relay = subprocess.Popen(["/usr/bin/python3", os.path.join(ROOT, "bench", "delay_relay.py"), str(port), "3000"],
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
