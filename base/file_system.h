@@ -53,6 +53,8 @@ class File {
 bool MoveFileOnto(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 bool FileExists(const std::string& path);
+// Removes an empty folder.
+bool RemoveFolder(const std::string& path);
 // Makes the folder; true also when it is there already.
 bool CreateFolder(const std::string& path);
 

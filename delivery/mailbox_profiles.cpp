@@ -148,14 +148,8 @@ IncomingServer LoadIncomingServer(const IniFile& settings, int n) {
   in.host = TrimBlanks(Value(settings, setting::kIncomingHost, n));
   in.protocol = ReadIntegerSetting(settings, setting::kIncomingProtocol, n) == 1 ? MailProtocol::kPop3 : MailProtocol::kImap;
   in.port = TrimBlanks(Value(settings, setting::kIncomingPort, n));
-  if (in.port.empty()) in.port = in.protocol == MailProtocol::kPop3 ? "995" : "993";
-  const std::string stored_tls = ReadSetting(settings, setting::kIncomingTls, n);
-  const std::string_view tls = TrimBlanks(stored_tls);
-  if (tls.size() == 1 && tls[0] >= '0' && tls[0] < '0' + kTlsModeCount) {
-    in.tls = static_cast<TlsMode>(tls[0] - '0');
-  } else {
-    in.tls = in.port == "993" || in.port == "995" ? TlsMode::kImplicit : TlsMode::kStartTlsRequired;
-  }
+  if (in.port.empty()) in.port = DefaultIncomingPort(in.protocol, TlsMode::kImplicit);
+  in.tls = IncomingTlsOf(ReadSetting(settings, setting::kIncomingTls, n), in.port);
   in.user = Value(settings, setting::kIncomingUser, n);
   in.password = Value(settings, setting::kIncomingPassword, n);
   if (in.user.empty() && in.password.empty()) {
@@ -174,14 +168,31 @@ IncomingServer LoadIncomingServer(const IniFile& settings, int n) {
   return in;
 }
 
-IncomingServer GuessIncomingServer(std::string_view email) {
+IncomingServer GuessIncomingServer(std::string_view email, MailProtocol protocol) {
   IncomingServer in;
   const std::size_t at = email.rfind('@');
   const std::string_view domain = at == std::string_view::npos ? std::string_view() : TrimBlanks(email.substr(at + 1));
-  in.host = domain.empty() ? "" : "imap." + std::string(domain);
-  in.port = "993";
+  in.protocol = protocol;
+  in.host = domain.empty() ? "" : (protocol == MailProtocol::kPop3 ? "pop." : "imap.") + std::string(domain);
+  in.port = DefaultIncomingPort(protocol, TlsMode::kImplicit);
   in.folder = setting::kIncomingFolder.def;
   return in;
+}
+
+std::string_view DefaultIncomingPort(MailProtocol protocol, TlsMode tls) {
+  const bool implicit = tls == TlsMode::kImplicit;
+  if (protocol == MailProtocol::kPop3) return implicit ? "995" : "110";
+  return implicit ? "993" : "143";
+}
+
+TlsMode DefaultIncomingTls(std::string_view port) {
+  return port == "993" || port == "995" ? TlsMode::kImplicit : TlsMode::kStartTlsRequired;
+}
+
+TlsMode IncomingTlsOf(std::string_view stored, std::string_view port) {
+  const std::string_view tls = TrimBlanks(stored);
+  if (tls.size() == 1 && tls[0] >= '0' && tls[0] < '0' + kTlsModeCount) return static_cast<TlsMode>(tls[0] - '0');
+  return DefaultIncomingTls(port);
 }
 
 void LoadStartupProfile(const IniFile& settings, ActiveProfile& profile) {

@@ -31,6 +31,47 @@ std::string Numbered(const char* command, int number, const char* suffix = "") {
 
 }  // namespace
 
+std::optional<Pop3Stat> ParsePop3Stat(std::string_view answer) {
+  Pop3Stat stat;
+  const std::size_t space = answer.find(' ');
+  if (space == std::string_view::npos || !ParseInteger(answer.substr(0, space), stat.count) || stat.count < 0) return std::nullopt;
+  stat.size = std::strtoull(std::string(answer.substr(space + 1)).c_str(), nullptr, 10);
+  return stat;
+}
+
+std::vector<Pop3Letter> ParsePop3Listing(std::string_view uidl, std::string_view list) {
+  std::map<int, Pop3Letter> letters;
+  for (std::string_view line : SplitLines(uidl)) {
+    Pop3Letter letter;
+    if (NumberedLine(line, letter.number, letter.uid)) letters[letter.number] = std::move(letter);
+  }
+  for (std::string_view line : SplitLines(list)) {
+    int number = 0;
+    std::string size;
+    if (NumberedLine(line, number, size) && letters.count(number)) letters[number].size = std::strtoull(size.c_str(), nullptr, 10);
+  }
+  std::vector<Pop3Letter> listing;
+  for (auto& [number, letter] : letters) listing.push_back(std::move(letter));
+  return listing;
+}
+
+Pop3Capabilities ParsePop3Capabilities(std::string_view answer) {
+  Pop3Capabilities offered;
+  for (std::string_view line : SplitLines(answer)) {
+    const std::string words = AsciiUpper(std::string(line));
+    const std::size_t space = words.find(' ');
+    if (!words.empty()) offered.names.insert(words.substr(0, space));
+    if (words.substr(0, space) != "SASL" || space == std::string::npos) continue;
+    for (std::size_t at = space + 1; at < words.size();) {
+      std::size_t next = words.find(' ', at);
+      if (next == std::string::npos) next = words.size();
+      if (next > at) offered.mechanisms.insert(words.substr(at, next - at));
+      at = next + 1;
+    }
+  }
+  return offered;
+}
+
 std::string Pop3Client::ReadLine() {
   if (!connection_) throw GracefulCloseError();
   for (;;) {
@@ -97,19 +138,9 @@ void Pop3Client::AskCapabilities() {
   events_->Work(false);
   // An old server without CAPA answers -ERR and offers nothing beyond RFC 1939.
   if (!ReadLine().starts_with("+OK")) return;
-  const std::string answer = ReadMultiLine();
-  for (std::string_view line : SplitLines(answer)) {
-    const std::string words = AsciiUpper(std::string(line));
-    const std::size_t space = words.find(' ');
-    if (!words.empty()) capabilities_.insert(words.substr(0, space));
-    if (words.substr(0, space) != "SASL" || space == std::string::npos) continue;
-    for (std::size_t at = space + 1; at < words.size();) {
-      std::size_t next = words.find(' ', at);
-      if (next == std::string::npos) next = words.size();
-      if (next > at) mechanisms_.insert(words.substr(at, next - at));
-      at = next + 1;
-    }
-  }
+  Pop3Capabilities offered = ParsePop3Capabilities(ReadMultiLine());
+  capabilities_ = std::move(offered.names);
+  mechanisms_ = std::move(offered.mechanisms);
 }
 
 void Pop3Client::Connect(const std::string& host, int port, const TlsOptions& tls) {
@@ -152,30 +183,14 @@ void Pop3Client::Login(const std::string& user, const std::string& password) {
 
 Pop3Stat Pop3Client::Stat() {
   const std::string answer = Command("STAT");
-  Pop3Stat stat;
-  const std::size_t space = answer.find(' ');
-  if (space == std::string::npos || !ParseInteger(std::string_view(answer).substr(0, space), stat.count) || stat.count < 0) {
-    Fail("invalid answer to STAT: " + answer);
-  }
-  stat.size = std::strtoull(answer.c_str() + space + 1, nullptr, 10);
-  return stat;
+  const std::optional<Pop3Stat> stat = ParsePop3Stat(answer);
+  if (!stat) Fail("invalid answer to STAT: " + answer);
+  return *stat;
 }
 
 std::vector<Pop3Letter> Pop3Client::List() {
   const std::vector<std::string> answers = Exchange({"UIDL", "LIST"}, true);
-  std::map<int, Pop3Letter> letters;
-  for (std::string_view line : SplitLines(answers[0])) {
-    Pop3Letter letter;
-    if (NumberedLine(line, letter.number, letter.uid)) letters[letter.number] = std::move(letter);
-  }
-  for (std::string_view line : SplitLines(answers[1])) {
-    int number = 0;
-    std::string size;
-    if (NumberedLine(line, number, size) && letters.count(number)) letters[number].size = std::strtoull(size.c_str(), nullptr, 10);
-  }
-  std::vector<Pop3Letter> list;
-  for (auto& [number, letter] : letters) list.push_back(std::move(letter));
-  return list;
+  return ParsePop3Listing(answers[0], answers[1]);
 }
 
 std::vector<std::string> Pop3Client::Headers(const std::vector<int>& numbers) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,19 @@ struct Pop3Stat {
   int count = 0;
   std::uint64_t size = 0;
 };
+
+// The server's answers as the client reads them, apart from the connection. STAT's "+OK"
+// text ("2 320"); nullopt when it is not a count and a size.
+std::optional<Pop3Stat> ParsePop3Stat(std::string_view answer);
+// The lines of UIDL and LIST (without "+OK" and the lone dot): the letters UIDL names, by
+// number, each with its size from LIST (0 where LIST has none); other lines passed over.
+std::vector<Pop3Letter> ParsePop3Listing(std::string_view uidl, std::string_view list);
+// The lines of CAPA: the capabilities' names in capitals, and the SASL mechanisms offered.
+struct Pop3Capabilities {
+  std::set<std::string> names;
+  std::set<std::string> mechanisms;
+};
+Pop3Capabilities ParsePop3Capabilities(std::string_view answer);
 
 class Pop3Client : public MailboxSession {
  public:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/integer_text.h"
+#include "base/lines.h"
 #include "base/settings_schema.h"
 #include "delivery/mailbox_profiles.h"
 
@@ -39,7 +40,52 @@ const OptionField kOptionFields[] = {
     {setting::kSendBy, nullptr, &V::send_by},
     {setting::kBatSend, nullptr, &V::bat_send},
     {setting::kBatPath, &V::bat_path},
+    {setting::kFetchAfterSend, nullptr, &V::fetch_after_send},
+    {setting::kFetchEvery, nullptr, &V::fetch_every},
+    {setting::kFetchMaxKB, nullptr, &V::fetch_max_kb},
+    {setting::kFetchDelete, nullptr, nullptr, &V::fetch_delete},
 };
+
+MailProtocol ProtocolOf(int index) { return index == 1 ? MailProtocol::kPop3 : MailProtocol::kImap; }
+
+// The port and encryption as the fetching uses them; the host, login and folder as stored.
+OptionsValues::Incoming LoadIncoming(const IniFile& s, int n) {
+  const IncomingServer used = LoadIncomingServer(s, n);
+  OptionsValues::Incoming in;
+  in.host = ReadSetting(s, setting::kIncomingHost, n);
+  in.port = used.port;
+  in.protocol = static_cast<int>(used.protocol);
+  in.tls = used.tls;
+  in.user = ReadSetting(s, setting::kIncomingUser, n);
+  in.password = ReadSetting(s, setting::kIncomingPassword, n);
+  in.folder = ReadSetting(s, setting::kIncomingFolder, n);
+  return in;
+}
+
+// The protocol, port and encryption stay as stored where the dialog shows what the stored text
+// gives, so an empty port or encryption goes on following the protocol and the port.
+void ApplyIncoming(const OptionsValues::Incoming& in, int n, IniFile& s) {
+  const std::string stored_port = ReadSetting(s, setting::kIncomingPort, n);
+  const std::string_view port = TrimBlanks(stored_port);
+  const bool port_kept = in.port == (port.empty() ? DefaultIncomingPort(ProtocolOf(in.protocol), TlsMode::kImplicit) : port);
+  const std::string stored_tls = ReadSetting(s, setting::kIncomingTls, n);
+  const bool tls_kept = in.tls == IncomingTlsOf(stored_tls, in.port);
+  const bool protocol_kept = SettingExists(s, setting::kIncomingProtocol, n) &&
+                             ProtocolOf(ReadIntegerSetting(s, setting::kIncomingProtocol, n)) == ProtocolOf(in.protocol);
+  WriteSetting(s, setting::kIncomingHost, in.host, n);
+  WriteSetting(s, setting::kIncomingPort, port_kept ? stored_port : in.port, n);
+  if (!protocol_kept) WriteIntegerSetting(s, setting::kIncomingProtocol, in.protocol, n);
+  WriteSetting(s, setting::kIncomingTls, tls_kept ? stored_tls : std::to_string(static_cast<int>(in.tls)), n);
+  WriteSetting(s, setting::kIncomingUser, in.user, n);
+  WriteSetting(s, setting::kIncomingPassword, in.password, n);
+  WriteSetting(s, setting::kIncomingFolder, in.folder, n);
+}
+
+// A whole number typed, or fallback where the text is none or below 0.
+int CountOr(std::string_view text, int fallback) {
+  int32_t value = 0;
+  return ParseInteger(text, value) && value >= 0 ? value : fallback;
+}
 
 // A trusted certificate is trusted for its server only: another host or port typed drops it.
 void DropMovedPin(const OptionsValues::Server& server, int k, IniFile& s) {
@@ -76,6 +122,7 @@ OptionsValues LoadOptions(const IniFile& s) {
   // An empty port is offered the dialog's default too.
   if (v.proxy_port.empty()) v.proxy_port = setting::kProxyPort.ShownDefault();
   for (int n = 1; n <= kOptionRows; ++n) v.bat_accounts[n - 1] = ReadSetting(s, setting::kBatAccount, n);
+  for (int n = 1; n <= kOptionRows; ++n) v.incoming[n - 1] = LoadIncoming(s, n);
   return v;
 }
 
@@ -100,10 +147,24 @@ void ApplyOptions(const OptionsValues& v, IniFile& s) {
     if (f.flag) WriteFlagSetting(s, f.key, v.*f.flag);
   }
   for (int n = 1; n <= kOptionRows; ++n) WriteSetting(s, setting::kBatAccount, v.bat_accounts[n - 1], n);
+  for (int n = 1; n <= kOptionRows; ++n) ApplyIncoming(v.incoming[n - 1], n, s);
 }
 
 TlsMode TlsFollowingEntry(TlsMode shown, ServerKey before, ServerKey after) {
   return shown == TlsModeOf("", before.port, before.user) ? TlsModeOf("", after.port, after.user) : shown;
+}
+
+std::string IncomingPortFollowing(std::string_view shown, IncomingChoice before, IncomingChoice after) {
+  if (shown != DefaultIncomingPort(ProtocolOf(before.protocol), before.tls)) return std::string(shown);
+  return std::string(DefaultIncomingPort(ProtocolOf(after.protocol), after.tls));
+}
+
+int MinutesOf(std::string_view text) { return CountOr(text, 0); }
+
+int KilobytesOf(std::string_view text) {
+  int32_t fallback = 0;
+  ParseInteger(setting::kFetchMaxKB.def, fallback);
+  return CountOr(text, fallback);
 }
 
 int OpacityOf(std::string_view text) {

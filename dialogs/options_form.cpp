@@ -1,4 +1,4 @@
-// The component table of the options dialog: six pages, names, Russian texts, design places.
+// The component table of the options dialog: seven pages, names, Russian texts, design places.
 #include "dialogs/options_form.h"
 
 #include <string>
@@ -24,6 +24,75 @@ std::vector<std::string> NumberItems() {
 
 // A server's encryption choices, in the order of the digit its "TLSk" stores.
 std::vector<std::string> TlsItems() { return {"Нет", "STARTTLS, если есть", "Только STARTTLS", "SSL/TLS"}; }
+
+// 7: the ten incoming servers, by the mailbox profile whose answers they hold, and when and how
+// much is fetched.
+void IncomingPage(std::vector<ControlDef>& c) {
+  using namespace fmOptions;
+  constexpr int kStep = 28;  // ten rows and the fetching's group fit the page
+  const char* page = "tsIncoming";
+  auto label = [&](std::string name, std::string parent, std::string caption, ui::Rect bounds) {
+    c.push_back(
+        {.name = std::move(name), .kind = Kind::Label, .parent = std::move(parent), .caption = std::move(caption), .bounds = bounds});
+  };
+  auto edit = [&](std::string name, std::string parent, ui::Rect bounds, int max_length, std::string hint = "", bool password = false) {
+    c.push_back({.name = std::move(name),
+                 .kind = Kind::Edit,
+                 .parent = std::move(parent),
+                 .hint = std::move(hint),
+                 .bounds = bounds,
+                 .max_length = max_length,
+                 .password = password});
+  };
+  auto list = [&](std::string name, std::vector<std::string> items, ui::Rect bounds, std::string hint = "") {
+    c.push_back({.name = std::move(name),
+                 .kind = Kind::ComboBox,
+                 .parent = page,
+                 .hint = std::move(hint),
+                 .bounds = bounds,
+                 .items = std::move(items),
+                 .read_only = true});
+  };
+  c.push_back({.name = page, .kind = Kind::TabSheet, .parent = JvPageControl1, .caption = "Входящая почта", .bounds = {4, 26, 592, 440}});
+  label("lbInN", page, "№", {8, 6, 26, 16});
+  label("lbInServer", page, "Сервер", {38, 6, 112, 16});
+  label("lbInPort", page, "Порт", {154, 6, 47, 16});
+  label("lbInProtocol", page, "Протокол", {205, 6, 58, 16});
+  label("lbInTLS", page, "Шифрование", {267, 6, 150, 16});
+  label("lbInFolder", page, "Папка", {421, 6, 46, 16});
+  label("lbInUser", page, "Логин*", {471, 6, 54, 16});
+  label("lbInPass", page, "Пароль*", {529, 6, 57, 16});
+  for (int n = 1; n <= kOptionRows; ++n) {
+    const int y = 24 + (n - 1) * kStep;
+    c.push_back({.name = Numbered("edInN", n),
+                 .kind = Kind::Edit,
+                 .parent = page,
+                 .caption = std::to_string(n),
+                 .bounds = {8, y, 26, 22},
+                 .read_only = true});
+    edit(Numbered(edInServer, n), page, {38, y, 112, 22}, 256, n == 1 ? "Имя или адрес сервера IMAP или POP3, куда приходят ответы" : "");
+    edit(Numbered(edInPort, n), page, {154, y, 47, 22}, 32);
+    list(Numbered(cbInProtocol, n), {"IMAP", "POP3"}, {205, y, 58, 22});
+    list(Numbered(cbInTLS, n), TlsItems(), {267, y, 150, 22},
+         n == 1 ? "Защита соединения: SSL/TLS обычно на портах 993 и 995, STARTTLS на 143 и 110" : "");
+    edit(Numbered(edInFolder, n), page, {421, y, 46, 22}, 256, n == 1 ? "Папка IMAP, в которую приходят ответы" : "");
+    edit(Numbered(edInUser, n), page, {471, y, 54, 22}, 256, n == 1 ? "Имя пользователя" : "");
+    edit(Numbered(edInPass, n), page, {529, y, 57, 22}, 256, n == 1 ? "Пароль" : "", true);
+  }
+  label("lbInNote", page, "* Пустые логин и пароль: те же, что у SMTP сервера этого ящика.", {8, 304, 576, 16});
+  c.push_back({.name = "gbFetch", .kind = Kind::GroupBox, .parent = page, .caption = "Получение ответов", .bounds = {8, 324, 576, 112}});
+  label("lbFetchAfterSend", "gbFetch", "Проверить почту через столько минут после отправки (0 - нет)", {10, 22, 466, 16});
+  edit(edFetchAfterSend, "gbFetch", {480, 18, 86, 22}, 9);
+  label("lbFetchEvery", "gbFetch", "Проверять почту каждые столько минут, пока программа работает (0 - нет)", {10, 46, 466, 16});
+  edit(edFetchEvery, "gbFetch", {480, 42, 86, 22}, 9);
+  label("lbFetchMaxKB", "gbFetch", "Ответы больше стольких КБ получать только по запросу", {10, 70, 466, 16});
+  edit(edFetchMaxKB, "gbFetch", {480, 66, 86, 22}, 9);
+  c.push_back({.name = cbFetchDelete,
+               .kind = Kind::CheckBox,
+               .parent = "gbFetch",
+               .caption = "Удалять полученные ответы с сервера",
+               .bounds = {10, 90, 556, 20}});
+}
 
 }  // namespace
 
@@ -281,6 +350,8 @@ ui::FormDef OptionsFormDef() {
     number(Numbered("edNumber", n), "gbBatMailboxes", n, {10, y, 26, 22});
     edit(Numbered(fmOptions::edBatMailboxName, n), "gbBatMailboxes", {40, y, 526, 22}, 256);
   }
+
+  IncomingPage(c);
 
   // Below the pages.
   add({.name = fmOptions::cbAutodial,

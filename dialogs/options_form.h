@@ -55,6 +55,19 @@ inline constexpr char cbTLS[] = "cbTLS";  // a list to choose from: the chosen i
 inline constexpr char edUser[] = "edUser";
 inline constexpr char edPass[] = "edPass";
 inline constexpr char edBatMailboxName[] = "edBatMailboxName";
+// The incoming servers' rows, n = 1..10, by mailbox profile.
+inline constexpr char edInServer[] = "edInServer";
+inline constexpr char edInPort[] = "edInPort";
+inline constexpr char cbInProtocol[] = "cbInProtocol";  // the chosen item's index is INProton's digit
+inline constexpr char cbInTLS[] = "cbInTLS";            // the chosen item's index is INTLSn's digit
+inline constexpr char edInUser[] = "edInUser";
+inline constexpr char edInPass[] = "edInPass";
+inline constexpr char edInFolder[] = "edInFolder";
+// When and how much is fetched.
+inline constexpr char edFetchAfterSend[] = "edFetchAfterSend";
+inline constexpr char edFetchEvery[] = "edFetchEvery";
+inline constexpr char edFetchMaxKB[] = "edFetchMaxKB";
+inline constexpr char cbFetchDelete[] = "cbFetchDelete";
 
 using ui::Numbered;
 

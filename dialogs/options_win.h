@@ -1,4 +1,4 @@
-// The options dialog TfmOptions: six pages over the settings file, written back by
+// The options dialog TfmOptions: seven pages over the settings file, written back by
 // "&Применить"; closed by its close box, which never writes.
 #pragma once
 
@@ -45,6 +45,7 @@ class TfmOptions final : public Dialog {
   void SetText(const std::string& name, const std::string& text);
   void HoldToByte(const char* number_box);  // a number box losing the focus
   void ServerChanged(int k);                // its port or user name edited
+  void IncomingChanged(int n);              // profile n's protocol or encryption chosen
 
   void bbBrowseClick();
   void btDNSAutoClick();
@@ -52,6 +53,8 @@ class TfmOptions final : public Dialog {
   Program program_;
   // Each server's port and user name as its encryption choice last saw them.
   std::array<std::string, kOptionRows> ports_, users_;
+  // Each incoming server's protocol and encryption as its port last saw them.
+  std::array<IncomingChoice, kOptionRows> incoming_{};
 };
 
 }  // namespace qp

@@ -13,11 +13,15 @@ int WizardLanguageNumber(std::string_view text) {
   return 0;
 }
 
-void ApplyWizard(IniFile& settings, const std::string& email, const std::string& smtp_host, int language) {
-  WriteSetting(settings, setting::kSmtpHost, smtp_host, 1);
+void ApplyWizard(IniFile& settings, const WizardValues& values, int language) {
+  WriteSetting(settings, setting::kSmtpHost, values.smtp_host, 1);
   WriteSetting(settings, setting::kSmtpPort, setting::kSmtpPort.def, 1);
   WriteSetting(settings, setting::kMailboxServer, "1", 1);
-  WriteSetting(settings, setting::kEmail, email, 1);
+  WriteSetting(settings, setting::kEmail, values.email, 1);
+  WriteSetting(settings, setting::kIncomingHost, values.incoming_host, 1);
+  WriteSetting(settings, setting::kIncomingPort, values.incoming_port, 1);
+  WriteIntegerSetting(settings, setting::kIncomingProtocol, values.incoming_protocol, 1);
+  WriteSetting(settings, setting::kIncomingTls, "", 1);  // the wizard asks none: the port's default
   WriteIntegerSetting(settings, setting::kSendBy, kSendBySmtp);
   WriteIntegerSetting(settings, setting::kLanguage, language);
 }

@@ -2,8 +2,42 @@
 #include "dialogs/wizard_form.h"
 
 #include <string>
+#include <vector>
 
 namespace qp {
+namespace {
+
+// The settings page's incoming server: guessed from the address until its host is typed.
+void IncomingServerRow(std::vector<ui::ControlDef>& c) {
+  using namespace fmWizard;
+  using ui::Kind;
+  c.push_back({.name = lbIncoming,
+               .kind = Kind::Label,
+               .parent = wpSettings,
+               .caption = "Сервер входящей почты, с которого Quillpost забирает ответы:",
+               .bounds = {12, 232, 473, 16}});
+  c.push_back({.name = edIncoming,
+               .kind = Kind::Edit,
+               .parent = wpSettings,
+               .hint = "Имя или адрес сервера IMAP или POP3, куда приходят ответы",
+               .bounds = {12, 250, 277, 22},
+               .max_length = 256});
+  c.push_back({.name = lbIncomingPort, .kind = Kind::Label, .parent = wpSettings, .caption = "Порт", .bounds = {297, 254, 40, 16}});
+  c.push_back({.name = edIncomingPort, .kind = Kind::Edit, .parent = wpSettings, .bounds = {339, 250, 50, 22}, .max_length = 32});
+  c.push_back({.name = cbIncomingProtocol,
+               .kind = Kind::ComboBox,
+               .parent = wpSettings,
+               .bounds = {397, 250, 88, 22},
+               .items = {"IMAP", "POP3"},
+               .read_only = true});
+  c.push_back({.name = lbIncomingNote,
+               .kind = Kind::Label,
+               .parent = wpSettings,
+               .caption = "Логин и пароль те же, что у SMTP сервера; их можно изменить в настройках (F2).",
+               .bounds = {12, 280, 473, 32}});
+}
+
+}  // namespace
 
 ui::FormDef WizardFormDef() {
   using namespace fmWizard;
@@ -64,6 +98,7 @@ ui::FormDef WizardFormDef() {
                .parent = wpSettings,
                .caption = "If your will use other than SMTP for sending just left it blank",
                .bounds = {12, 204, 473, 16}});
+  IncomingServerRow(c);
   page(wpReady, "Ready!", "All main settings are set and program is ready for work.");
   c.push_back({.name = mmLastAdvice, .kind = Kind::Memo, .parent = wpReady, .bounds = {12, 76, 473, 256}, .read_only = true});
   // The button bar.

@@ -19,13 +19,19 @@ inline constexpr char cbLanguage[] = "cbLanguage";
 // The licence.
 inline constexpr char wpLicence[] = "wpLicence";
 inline constexpr char mmLicence[] = "mmLicence";
-// The address and the SMTP server.
+// The address, the SMTP server and the incoming server the answers are fetched from.
 inline constexpr char wpSettings[] = "wpSettings";
 inline constexpr char lbMail[] = "lbMail";
 inline constexpr char edMail[] = "edMail";
 inline constexpr char lbSMTP[] = "lbSMTP";
 inline constexpr char edSMTP[] = "edSMTP";
 inline constexpr char lbOther[] = "lbOther";
+inline constexpr char lbIncoming[] = "lbIncoming";
+inline constexpr char edIncoming[] = "edIncoming";
+inline constexpr char lbIncomingPort[] = "lbIncomingPort";
+inline constexpr char edIncomingPort[] = "edIncomingPort";
+inline constexpr char cbIncomingProtocol[] = "cbIncomingProtocol";  // IMAP, POP3
+inline constexpr char lbIncomingNote[] = "lbIncomingNote";
 // The last page: advice.
 inline constexpr char wpReady[] = "wpReady";
 inline constexpr char mmLastAdvice[] = "mmLastAdvice";

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "base/file_io.h"
+#include "base/scope_guard.h"
 #include "base/text_codec.h"
 #include "base/working_folder.h"
+#include "delivery/mailbox_profiles.h"
+#include "dialogs/options.h"
 #include "dialogs/wizard.h"
 #include "dialogs/wizard_form.h"
 #include "lang/language.h"
@@ -22,8 +25,10 @@ namespace {
 constexpr int kPages = 4;
 
 const ui::BindingTable<WizardValues>& WizardBindings() {
-  static const ui::BindingTable<WizardValues> table{ui::Text(fmWizard::edMail, &WizardValues::email),
-                                                    ui::Text(fmWizard::edSMTP, &WizardValues::smtp_host)};
+  using V = WizardValues;
+  static const ui::BindingTable<V> table{
+      ui::Text(fmWizard::edMail, &V::email), ui::Text(fmWizard::edSMTP, &V::smtp_host), ui::Text(fmWizard::edIncoming, &V::incoming_host),
+      ui::Text(fmWizard::edIncomingPort, &V::incoming_port), ui::Choice(fmWizard::cbIncomingProtocol, &V::incoming_protocol)};
   return table;
 }
 
@@ -41,10 +46,23 @@ void TfmWizard::BindCommands() {
       .On(btNext, [this] { GoTo(page_ + 1); })
       .On(btFinish, [this] { JvWizard1FinishButtonClick(); })
       .On(btCancel, [this] { JvWizard1CancelButtonClick(); })
-      .OnNotify(cbLanguage, [this](int code) {
-        if (code != CBN_SELCHANGE) return;
-        const int chosen = Get(cbLanguage).ItemIndex();
-        if (chosen >= 0) cbLanguageSelect(Get(cbLanguage).Lines()[static_cast<std::size_t>(chosen)]);
+      .OnNotify(cbLanguage,
+                [this](int code) {
+                  if (code != CBN_SELCHANGE) return;
+                  const int chosen = Get(cbLanguage).ItemIndex();
+                  if (chosen >= 0) cbLanguageSelect(Get(cbLanguage).Lines()[static_cast<std::size_t>(chosen)]);
+                })
+      .OnNotify(edMail,
+                [this](int code) {
+                  if (code == EN_CHANGE) GuessIncoming();
+                })
+      .OnNotify(edIncoming,
+                [this](int code) {
+                  // An emptied host is guessed again; one typed is the user's.
+                  if (code == EN_CHANGE && !guessing_) incoming_typed_ = !Get(edIncoming).Caption().empty();
+                })
+      .OnNotify(cbIncomingProtocol, [this](int code) {
+        if (code == CBN_SELCHANGE) IncomingProtocolChanged();
       });
 }
 
@@ -52,6 +70,9 @@ bool TfmWizard::Open(HWND owner) {
   // A frame and a caption, no buttons on it: the wizard ends by its own buttons.
   if (!Create(owner, WS_POPUP | WS_CAPTION | WS_DLGFRAME, WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, 0, 0)) return false;
   ui::CenterWindow(Hwnd(), nullptr);
+  // IMAP on its port of implicit TLS until the address says more.
+  Get(fmWizard::cbIncomingProtocol).SetItemIndex(0);
+  Get(fmWizard::edIncomingPort).SetCaption(DefaultIncomingPort(MailProtocol::kImap, TlsMode::kImplicit));
   GoTo(0);
   ShowWindow(Hwnd(), SW_SHOW);
   SetForegroundWindow(Hwnd());
@@ -79,6 +100,29 @@ void TfmWizard::LoadMemos() {
     const TextFileState state = ReadTextFile(ProgramFile(file), SystemCodec());
     Get(memo).SetCaption(state.exists ? state.text.utf8 : "");
   }
+}
+
+// The incoming host as mail programs guess it from the address and the protocol, until it is
+// typed; the port is the protocol's from the start.
+void TfmWizard::GuessIncoming() {
+  using namespace fmWizard;
+  if (incoming_typed_) return;
+  const auto protocol = Get(cbIncomingProtocol).ItemIndex() == 1 ? MailProtocol::kPop3 : MailProtocol::kImap;
+  const FlagScope guessing(guessing_);
+  Get(edIncoming).SetCaption(GuessIncomingServer(Get(edMail).Caption(), protocol).host);
+}
+
+// Another protocol: a port at the old one's default moves to the new one's, and a guessed host
+// becomes the new protocol's guess.
+void TfmWizard::IncomingProtocolChanged() {
+  using namespace fmWizard;
+  const int protocol = Get(cbIncomingProtocol).ItemIndex();
+  if (protocol < 0) return;
+  ui::Component& port = Get(edIncomingPort);
+  const TlsMode tls = DefaultIncomingTls(port.Caption());
+  port.SetCaption(IncomingPortFollowing(port.Caption(), {protocol_, tls}, {protocol, tls}));
+  protocol_ = protocol;
+  GuessIncoming();
 }
 
 void TfmWizard::GoTo(int page) {
@@ -111,7 +155,7 @@ void TfmWizard::JvWizard1FinishButtonClick() {
     ChooseLanguage(Get(fmWizard::cbLanguage).Caption());
     WizardValues values;
     ui::ReadValues(*this, WizardBindings(), values);
-    ApplyWizard(settings_, values.email, values.smtp_host, language_);
+    ApplyWizard(settings_, values, language_);
     if (!settings_.UpdateFile()) throw std::runtime_error(CannotWriteMessage(settings_.Path()));
   } catch (const std::exception& e) {
     ui::ShowMessage(Hwnd(), e.what(), MB_ICONERROR | MB_OK);  // the wizard stays open

@@ -1,5 +1,5 @@
-// The first-run wizard TfmWizard: four pages (welcome and language, licence, the address and
-// SMTP server, advice); "&Finish!" writes them, Cancel writes nothing.
+// The first-run wizard TfmWizard: four pages (welcome and language, licence, the address, the
+// SMTP server and the incoming server, advice); "&Finish!" writes them, Cancel writes nothing.
 #pragma once
 
 #include <windows.h>
@@ -37,12 +37,17 @@ class TfmWizard final : public Dialog {
   void BindCommands();
   void LoadMemos();
   void ChooseLanguage(const std::string& text);
+  void GuessIncoming();
+  void IncomingProtocolChanged();
 
   SettingsFile& settings_;
   std::function<void(int)> choose_language_;
   int page_ = 0;
   int language_ = 0;  // the wizard language number
   bool finished_ = false;
+  bool incoming_typed_ = false;  // the incoming host is the user's, no longer guessed
+  bool guessing_ = false;        // the guess is being shown, not typed
+  int protocol_ = 0;             // the incoming protocol the port last followed
 };
 
 }  // namespace qp

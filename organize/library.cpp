@@ -94,14 +94,28 @@ bool Library::Load() {
   return true;
 }
 
-std::optional<LibraryEntry> Library::Keep(const NewDocument& document) {
+// Never an index written from nothing over one that was not read.
+bool Library::Writable() {
   error_.clear();
-  // Never an index written from nothing over one that was not read.
-  if (!loaded_ && !Load()) return std::nullopt;
+  if (!loaded_ && !Load()) return false;
   if (!index_whole_) {
     error_ = "The library's index could not be read whole and is not rewritten: " + IndexPath();
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+bool Library::WriteIndex(std::vector<LibraryEntry> entries) {
+  if (!WriteFileAtomically(IndexPath(), FormatLibraryIndex(entries))) {
+    error_ = "Cannot write " + IndexPath();
+    return false;
+  }
+  entries_ = std::move(entries);
+  return true;
+}
+
+std::optional<LibraryEntry> Library::Keep(const NewDocument& document) {
+  if (!Writable()) return std::nullopt;
   LibraryEntry entry = document.entry;
   entry.folder = NextFolderNumber();
   const std::string folder = FolderPath(entry.folder);
@@ -112,12 +126,49 @@ std::optional<LibraryEntry> Library::Keep(const NewDocument& document) {
   if (!WriteFiles(document, folder, entry)) return std::nullopt;
   std::vector<LibraryEntry> entries = entries_;
   entries.push_back(entry);
-  if (!WriteFileAtomically(IndexPath(), FormatLibraryIndex(entries))) {
-    error_ = "Cannot write " + IndexPath();
-    return std::nullopt;
-  }
-  entries_ = std::move(entries);
+  if (!WriteIndex(std::move(entries))) return std::nullopt;
   return entry;
+}
+
+std::optional<std::vector<std::string>> Library::AddFiles(int folder, const std::vector<NewDocument::File>& files) {
+  if (!Writable()) return std::nullopt;
+  const std::string path = FolderPath(folder);
+  std::set<std::string> taken;
+  for (const FolderEntry& f : ListFolder(path)) Unused(f.name, taken);
+  std::vector<std::string> names;
+  for (const NewDocument::File& file : files) {
+    names.push_back(Unused(SafeFileName(file.name), taken));
+    if (!WriteFileAtomically(JoinPath(path, names.back()), file.bytes)) {
+      error_ = "Cannot write " + JoinPath(path, names.back());
+      return std::nullopt;
+    }
+  }
+  return names;
+}
+
+bool Library::Update(const LibraryEntry& entry) {
+  if (!Writable()) return false;
+  std::vector<LibraryEntry> entries = entries_;
+  const auto it = std::find_if(entries.begin(), entries.end(), [&](const LibraryEntry& e) { return e.folder == entry.folder; });
+  if (it == entries.end()) {
+    error_ = "No document in the library's folder " + std::to_string(entry.folder);
+    return false;
+  }
+  *it = entry;
+  return WriteIndex(std::move(entries));
+}
+
+bool Library::Remove(int folder) {
+  if (!Writable()) return false;
+  std::vector<LibraryEntry> entries = entries_;
+  std::erase_if(entries, [&](const LibraryEntry& e) { return e.folder == folder; });
+  if (!WriteIndex(std::move(entries))) return false;
+  const std::string path = FolderPath(folder);
+  for (const FolderEntry& f : ListFolder(path)) {
+    if (!f.folder) RemoveFile(JoinPath(path, f.name));
+  }
+  RemoveFolder(path);
+  return true;
 }
 
 bool Library::WriteFiles(const NewDocument& document, const std::string& folder, LibraryEntry& entry) {

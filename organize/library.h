@@ -62,12 +62,24 @@ class Library {
   std::optional<LibraryEntry> Keep(const NewDocument& document);
   const std::string& error() const { return error_; }
 
+  // A kept document changed in place, for a set of pieces still waiting for some: files added
+  // under names not taken in its folder yet (the names written; nullopt when one could not
+  // be), then its line replaced by entry's (the line of the same folder). Files come first, so
+  // a line never names more than is there.
+  std::optional<std::vector<std::string>> AddFiles(int folder, const std::vector<NewDocument::File>& files);
+  bool Update(const LibraryEntry& entry);
+  // The document's line dropped from the index, then its files and folder. Only for flat
+  // folders: a document with subfolders keeps them (and is still dropped from the index).
+  bool Remove(int folder);
+
   std::string IndexPath() const;
   std::string FolderPath(int n) const;
 
  private:
   int NextFolderNumber() const;
   bool WriteFiles(const NewDocument& document, const std::string& folder, LibraryEntry& entry);
+  bool Writable();
+  bool WriteIndex(std::vector<LibraryEntry> entries);
 
   std::string folder_;
   std::vector<LibraryEntry> entries_;

@@ -192,6 +192,11 @@ PieceSetState NumberedPieces::State() const {
 
 std::optional<std::string> NumberedPieces::Join() const {
   if (!State().complete) return std::nullopt;
+  return JoinSoFar();
+}
+
+std::optional<std::string> NumberedPieces::JoinSoFar() const {
+  if (pieces_.empty() || !State().missing.empty()) return std::nullopt;
   std::string whole;
   for (const auto& [number, bytes] : pieces_) whole += bytes;
   return whole;
@@ -300,6 +305,11 @@ PieceSetState SplitFileJoiner::State(const std::string& whole) const {
 bool SplitFileJoiner::IsVolumeSet(const std::string& whole) const {
   const auto it = volumes_.find(whole);
   return it != volumes_.end() && it->second;
+}
+
+const NumberedPieces* SplitFileJoiner::Pieces(const std::string& whole) const {
+  const auto it = sets_.find(whole);
+  return it == sets_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> SplitFileJoiner::Join(const std::string& whole) const {

@@ -30,6 +30,9 @@ class NumberedPieces {
   PieceAdded Add(int number, int total, std::string bytes);
   PieceSetState State() const;
   std::optional<std::string> Join() const;  // the pieces in number order, once complete
+  // The pieces in number order while none below the highest is missing, complete or not: a
+  // whole whose total no piece tells may say itself that it is whole (an archive's end).
+  std::optional<std::string> JoinSoFar() const;
   const std::string* Piece(int number) const;
 
  private:
@@ -90,6 +93,7 @@ class SplitFileJoiner {
   std::vector<std::string> Wholes() const;
   PieceSetState State(const std::string& whole) const;
   bool IsVolumeSet(const std::string& whole) const;
+  const NumberedPieces* Pieces(const std::string& whole) const;
   // The file's bytes once every piece came; never for archive volumes.
   std::optional<std::string> Join(const std::string& whole) const;
 

@@ -63,13 +63,13 @@ class DocumentBuilder {
   explicit DocumentBuilder(std::string_view raw) : raw_(raw) {}
 
   void Walk(const MailEntity& e);
+  void Keep(std::string name, const std::string& bytes);
   NewDocument Finish(LibraryEntry entry);
 
  private:
   void Related(const MailEntity& related);
   void Page(const MailEntity& root, const MailEntity& related);
   void Text(const MailEntity& e);
-  void Keep(std::string name, const std::string& bytes);
   void KeepUnpacked(const std::string& name, const std::string& bytes, const Unpacked& unpacked);
   std::size_t MainFile() const;
 
@@ -205,6 +205,16 @@ NewDocument DocumentBuilder::Finish(LibraryEntry entry) {
 NewDocument ReplyDocument(const ReadMail& answer, std::string_view raw, LibraryEntry entry) {
   DocumentBuilder builder(raw);
   builder.Walk(answer.root);
+  return builder.Finish(std::move(entry));
+}
+
+NewDocument FilesDocument(const std::vector<NewDocument::File>& files, LibraryEntry entry) {
+  if (files.empty()) {
+    entry.state = "nothing could be read";
+    return {.entry = std::move(entry)};
+  }
+  DocumentBuilder builder("");
+  for (const NewDocument::File& file : files) builder.Keep(file.name, file.bytes);
   return builder.Finish(std::move(entry));
 }
 

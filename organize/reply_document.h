@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "delivery/mail_reader.h"
 #include "organize/library.h"
@@ -19,5 +20,10 @@ inline constexpr std::string_view kCompleteState = "complete";
 // here ("complete", or what was kept as it came and why). raw: the letter as fetched, kept
 // whole when no part of it could be read. Pieces of a message/partial set are joined before.
 NewDocument ReplyDocument(const ReadMail& answer, std::string_view raw, LibraryEntry entry);
+
+// Files put together from pieces across letters made a document as a letter's attachments
+// are: archives unpacked. Empty files: the document says nothing could be read (the caller
+// keeps the letters).
+NewDocument FilesDocument(const std::vector<NewDocument::File>& files, LibraryEntry entry);
 
 }  // namespace qp

@@ -8,6 +8,7 @@
 #include "base/integer_text.h"
 #include "base/settings_schema.h"
 #include "lang/language.h"
+#include "organize/piece_state.h"
 #include "organize/reply_intake.h"
 
 namespace qp {
@@ -57,11 +58,14 @@ std::size_t KeepTaken(Library& library, FetchRecord& record, const ReplyFetchOpt
   const ReplyIntake intake = FileReplies(library, fetch.taken, received);
   error = intake.error;
   record.SetValidity(options.mailbox, fetch.validity);
-  // The intake files the letters in their order and stops at the first it cannot keep.
-  const std::size_t kept_letters = intake.error.empty() ? fetch.taken.size() : std::min(intake.kept.size(), fetch.taken.size());
-  for (std::size_t i = 0; i < kept_letters; ++i) record.MarkTaken(options.mailbox, fetch.validity, fetch.taken[i].id);
-  if (kept_letters > 0 && !record.Save() && error.empty()) error = CannotWriteMessage(std::string(kFetchRecordFile));
-  return intake.kept.size();
+  // Only the letters now on disk, in a document or in a set waiting for its other pieces.
+  for (std::size_t i : intake.kept_letters) {
+    if (i < fetch.taken.size()) record.MarkTaken(options.mailbox, fetch.validity, fetch.taken[i].id);
+  }
+  if (!intake.kept_letters.empty() && !record.Save() && error.empty()) error = CannotWriteMessage(std::string(kFetchRecordFile));
+  // A set still waiting for pieces is no answer received yet.
+  return static_cast<std::size_t>(
+      std::count_if(intake.kept.begin(), intake.kept.end(), [](const LibraryEntry& entry) { return !ParseMissingState(entry.state); }));
 }
 
 FetchLook LookForReplies(Connector& connector, SmtpEvents* events, const IncomingServer& server, const ReplyFetchOptions& options,

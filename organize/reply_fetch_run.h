@@ -31,7 +31,7 @@ ReplyFetchOptions FetchOptionsFor(const IniFile& settings, const IncomingServer&
 // What a look came to.
 struct FetchLook {
   std::string server;                  // "host:port"
-  std::size_t kept = 0;                // documents added to the library
+  std::size_t kept = 0;                // whole documents added to the library
   std::vector<ListedReply> too_large;  // over the limit: listed, not fetched
   std::string error;                   // empty, or the failure with the server it happened at
   bool cancelled = false;
@@ -46,9 +46,10 @@ struct FetchPlaces {
   std::string received;  // local time of the look, "2026-12-13 08:40:12"
 };
 
-// Files the answers taken and then records as taken only the letters whose documents were
-// kept, and saves the record: a stop in between fetches an answer again rather than loses it.
-// The number of documents kept, or the reason nothing more could be kept in error.
+// Files the answers taken and then records as taken only the letters the library kept, and
+// saves the record: a stop in between fetches an answer again rather than loses it. The number
+// of whole documents kept (a set still missing pieces is none), and in error the reason a
+// letter could not be kept.
 std::size_t KeepTaken(Library& library, FetchRecord& record, const ReplyFetchOptions& options, const ReplyFetch& fetch,
                       const std::string& received, std::string& error);
 

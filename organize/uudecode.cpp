@@ -93,16 +93,6 @@ struct Block {
   }
 };
 
-std::optional<std::pair<int, int>> SectionOf(const EncodedSection& section) {
-  if (std::optional<std::pair<int, int>> part = PartOfSubject(section.subject)) return part;
-  for (std::string_view line : SplitLines(section.text)) {
-    const std::string folded = FoldCase(line.substr(0, 200));
-    if (folded.find("section") == std::string::npos && folded.find("part") == std::string::npos) continue;
-    if (std::optional<std::pair<int, int>> part = PartOfSubject(line)) return part;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::vector<DecodedFile> FindEncodedFiles(std::string_view text) {
@@ -127,10 +117,27 @@ std::vector<DecodedFile> FindEncodedFiles(std::string_view text) {
   return files;
 }
 
+std::optional<std::pair<int, int>> SectionPlace(const EncodedSection& section) {
+  if (std::optional<std::pair<int, int>> part = PartOfSubject(section.subject)) return part;
+  for (std::string_view line : SplitLines(section.text)) {
+    const std::string folded = FoldCase(line.substr(0, 200));
+    if (folded.find("section") == std::string::npos && folded.find("part") == std::string::npos) continue;
+    if (std::optional<std::pair<int, int>> part = PartOfSubject(line)) return part;
+  }
+  return std::nullopt;
+}
+
+bool HoldsEncodedData(std::string_view text) {
+  for (const DecodedFile& file : FindEncodedFiles("begin 644 x\n" + std::string(text))) {
+    if (file.bytes.size() >= static_cast<std::size_t>(kFullLine)) return true;
+  }
+  return false;
+}
+
 std::vector<DecodedFile> DecodeSections(const std::vector<EncodedSection>& sections) {
   NumberedPieces pieces;
   for (const EncodedSection& section : sections) {
-    const std::optional<std::pair<int, int>> place = SectionOf(section);
+    const std::optional<std::pair<int, int>> place = SectionPlace(section);
     if (!place || pieces.Add(place->first, place->second, section.text + "\n") != PieceAdded::Kept) return {};
   }
   const std::optional<std::string> joined = pieces.Join();

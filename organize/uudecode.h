@@ -2,8 +2,10 @@
 // whole in one letter or in sections across several.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qp {
@@ -27,5 +29,10 @@ struct EncodedSection {
   std::string text;
 };
 std::vector<DecodedFile> DecodeSections(const std::vector<EncodedSection>& sections);
+// A section's number and total, by its subject or its "section k/n" or "part k of n" line.
+std::optional<std::pair<int, int>> SectionPlace(const EncodedSection& section);
+// Whether the text holds a line of encoded data at full length, with or without its "begin"
+// line: what tells a section of an encoded file from a text that was only numbered.
+bool HoldsEncodedData(std::string_view text);
 
 }  // namespace qp

@@ -205,6 +205,20 @@ TEST(GuessIncomingServer, TheAddresssDomainBehindImap) {
   EXPECT_EQ(GuessIncomingServer("user@mail.example.org").host, "imap.mail.example.org");
   EXPECT_EQ(GuessIncomingServer("user@mail.example.org").port, "993");
   EXPECT_EQ(GuessIncomingServer("no address").host, "");
+  const IncomingServer pop = GuessIncomingServer("user@example.org", MailProtocol::kPop3);
+  EXPECT_EQ(pop.host + ":" + pop.port, "pop.example.org:995");
+}
+
+// The ports mail programs pair with each protocol and encryption, and back.
+TEST(DefaultIncomingPort, ImplicitTlsOn993And995PlainOrStartTlsOn143And110) {
+  EXPECT_EQ(DefaultIncomingPort(MailProtocol::kImap, TlsMode::kImplicit), "993");
+  EXPECT_EQ(DefaultIncomingPort(MailProtocol::kPop3, TlsMode::kImplicit), "995");
+  for (TlsMode other : {TlsMode::kNone, TlsMode::kStartTlsWhenOffered, TlsMode::kStartTlsRequired}) {
+    EXPECT_EQ(DefaultIncomingPort(MailProtocol::kImap, other), "143");
+    EXPECT_EQ(DefaultIncomingPort(MailProtocol::kPop3, other), "110");
+  }
+  EXPECT_EQ(DefaultIncomingTls("995"), TlsMode::kImplicit);
+  EXPECT_EQ(DefaultIncomingTls("110"), TlsMode::kStartTlsRequired);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ TEST(OptionsValues, AFreshFileShowsTheDialogsDefaultsAndApplyingWritesThemInTheF
             "text/plain|koi8-r|7bit|Quillpost");
   EXPECT_EQ(shown.send_by, 0);
   EXPECT_EQ(shown.bat_path, "C:\\Program Files\\The Bat!\\thebat.exe");
+  EXPECT_EQ(shown.fetch_after_send + shown.fetch_every, 0);
+  EXPECT_EQ(shown.fetch_max_kb, 2048);
 
   ApplyOptions(shown, settings);
   const std::string file = settings.Serialize();
@@ -62,11 +64,22 @@ TEST(OptionsValues, AFreshFileShowsTheDialogsDefaultsAndApplyingWritesThemInTheF
                                "dntchk=0",
                                "erpopup=0",
                                "sendby=0",
+                               "FetchAfterSend=0",
+                               "FetchEvery=0",
+                               "FetchMaxKB=2048",
+                               "FetchDelete=0",
                                "[TheBat]",
                                "send=0",
                                "path=C:\\Program Files",
                                "BatAcName1=",
-                               "BatAcName10="};
+                               "BatAcName10=",
+                               "[Incoming]",
+                               "IN1=",
+                               "INPort1=\r\n",
+                               "INProto1=0",
+                               "INTLS1=\r\n",
+                               "INFolder1=INBOX",
+                               "INFolder10=INBOX"};
   std::size_t at = 0;
   for (const char* line : order) {
     const std::size_t found = file.find(line, at);
@@ -172,6 +185,67 @@ TEST(OptionsValues, AnotherHostOrPortForAnEntryDropsTheCertificateTrustedForTheO
   EXPECT_EQ(settings.ReadString("SMTP", "Cert4", "?"), "d.example.org:25:" + sha);
   EXPECT_EQ(settings.ReadString("SMTP", "Cert5", "?"), "");
   EXPECT_FALSE(settings.ValueExists("SMTP", "Cert6"));
+}
+
+// Profile n's incoming server is shown as the fetching uses it, its login and folder as stored
+// (an empty login is the SMTP server's and stays empty); applied unchanged, a port or
+// encryption left to its default stays so, and one changed is stored.
+TEST(OptionsValues, IncomingServersAreShownAsUsedAndAnUnchangedDefaultStaysADefault) {
+  IniFile settings(
+      "[SMTP]\r\nUser1=joe\r\n[Incoming]\r\nIN2=pop.example.org\r\nINProto2=1\r\nIN3=m.example.org\r\nINPort3=143\r\n"
+      "INTLS3=1\r\nINFolder3=Replies\r\nINUser3=ann\r\n");
+  OptionsValues v = LoadOptions(settings);
+  EXPECT_EQ(v.incoming[0].port + " " + v.incoming[0].user + " " + v.incoming[0].folder, "993  INBOX");
+  EXPECT_EQ(v.incoming[0].tls, TlsMode::kImplicit);
+  EXPECT_EQ(v.incoming[1].host + ":" + v.incoming[1].port, "pop.example.org:995");
+  EXPECT_EQ(v.incoming[1].protocol, 1);
+  EXPECT_EQ(v.incoming[2].port + " " + v.incoming[2].user + " " + v.incoming[2].folder, "143 ann Replies");
+  EXPECT_EQ(v.incoming[2].tls, TlsMode::kStartTlsWhenOffered);
+
+  ApplyOptions(v, settings);
+  EXPECT_EQ(settings.ReadString("Incoming", "INPort2", "?"), "") << "still the protocol's default";
+  EXPECT_EQ(settings.ReadString("Incoming", "INTLS2", "?"), "");
+  EXPECT_EQ(settings.ReadString("Incoming", "INUser1", "?"), "") << "still the SMTP server's login";
+  v.incoming[1].protocol = 0;  // the port shown stays 995: now typed, no longer a default
+  v.incoming[1].tls = TlsMode::kStartTlsRequired;
+  v.incoming[2].tls = TlsMode::kStartTlsRequired;  // 143's default: stored, since the file said otherwise
+  ApplyOptions(v, settings);
+  EXPECT_EQ(settings.ReadString("Incoming", "INProto2", "?") + " " + settings.ReadString("Incoming", "INPort2", "?"), "0 995");
+  EXPECT_EQ(settings.ReadString("Incoming", "INTLS2", "?"), "2");
+  EXPECT_EQ(settings.ReadString("Incoming", "INTLS3", "?"), "2");
+  const OptionsValues again = LoadOptions(settings);
+  EXPECT_EQ(again.incoming[1].port, "995");
+  EXPECT_EQ(again.incoming[1].tls, TlsMode::kStartTlsRequired);
+}
+
+// The port follows a change of protocol or encryption only from the old choice's default.
+struct PortCase {
+  const char* shown;
+  IncomingChoice before, after;
+  const char* expected;
+};
+class IncomingPorts : public testing::TestWithParam<PortCase> {};
+
+TEST_P(IncomingPorts, APortAtItsDefaultMovesToTheNewChoicesDefault) {
+  EXPECT_EQ(IncomingPortFollowing(GetParam().shown, GetParam().before, GetParam().after), GetParam().expected);
+}
+
+constexpr IncomingChoice kImapTls{0, TlsMode::kImplicit}, kPopTls{1, TlsMode::kImplicit};
+constexpr IncomingChoice kImapStartTls{0, TlsMode::kStartTlsRequired}, kPopPlain{1, TlsMode::kNone};
+INSTANTIATE_TEST_SUITE_P(Choices, IncomingPorts,
+                         testing::Values(PortCase{"993", kImapTls, kPopTls, "995"}, PortCase{"995", kPopTls, kImapTls, "993"},
+                                         PortCase{"993", kImapTls, kImapStartTls, "143"}, PortCase{"143", kImapStartTls, kPopPlain, "110"},
+                                         PortCase{"110", kPopPlain, kPopTls, "995"}, PortCase{"1993", kImapTls, kPopTls, "1993"},
+                                         PortCase{"995", kImapTls, kPopPlain, "995"}, PortCase{"", kImapTls, kPopTls, ""}));
+
+TEST(OptionsValues, FetchingMinutesAndSizeReadAsWholeNumbersWithTheirDefaults) {
+  EXPECT_EQ(MinutesOf("15"), 15);
+  EXPECT_EQ(MinutesOf("-3"), 0);
+  EXPECT_EQ(MinutesOf("soon"), 0);
+  EXPECT_EQ(KilobytesOf("512"), 512);
+  EXPECT_EQ(KilobytesOf("0"), 0);
+  EXPECT_EQ(KilobytesOf(""), 2048);
+  EXPECT_EQ(KilobytesOf("-1"), 2048);
 }
 
 TEST(OptionsValues, TheNumberBoxesHoldTheirValueToTheOpacityRange) {

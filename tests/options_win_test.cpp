@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 #include "base/settings_schema.h"
 #include "dialogs/options_form.h"
 #include "dialogs/options_win.h"
-#include "main_window_fixture_win.h"
+#include "options_fixture_win.h"
 #include "test_support.h"
 #include "ui/text_win.h"
 
@@ -21,29 +22,6 @@ namespace qp {
 namespace {
 
 using fmOptions::Numbered;
-
-class OptionsTest : public MainWindowTest {
- protected:
-  // Opens the dialog by its menu entry and runs step inside it; the dialog is closed by its
-  // close box afterwards, as the user closes it.
-  void WithOptions(const std::function<void(TfmOptions&)>& step) {
-    bool ran = false;
-    WhenShown(L"TfmOptions", [&](HWND dialog) {
-      auto* options = dynamic_cast<TfmOptions*>(ui::Window::FromHwnd(dialog));
-      ASSERT_NE(options, nullptr);
-      step(*options);
-      ran = true;
-      PostMessageW(dialog, WM_CLOSE, 0, 0);
-    });
-    Command(fmMain::miProgramSettings);
-    EXPECT_TRUE(ran) << "the options dialog did not show";
-    EXPECT_EQ(FindWindowW(L"TfmOptions", nullptr), nullptr) << "the dialog is gone once closed";
-  }
-  static std::string Text(TfmOptions& options, const std::string& name) { return ui::GetText(options.ControlHwnd(name)); }
-  static void Type(TfmOptions& options, const std::string& name, const std::string& text) { ui::SetText(options.ControlHwnd(name), text); }
-  static void Click(TfmOptions& options, const std::string& name) { SendMessageW(options.ControlHwnd(name), BM_CLICK, 0, 0); }
-  std::string Settings() { return test::ReadAll(dir / "settings.ini"); }
-};
 
 TEST_F(OptionsTest, AFreshFileShowsTheDefaultsAndApplyingWritesThemAndCaptionsTheMailboxMenus) {
   test::WriteAll(dir / "settings.ini", "");
@@ -186,73 +164,119 @@ TEST_F(OptionsTest, TheEncryptionChoiceFollowsThePortAndUserNameTypedUnlessTheUs
   EXPECT_NE(Settings().find("TLS1=3"), std::string::npos) << Settings();
 }
 
-constexpr const char* kLanguageFiles[] = {"English.lng", "Russian.lng", "Ukraine.lng"};  // languages 0, 1 and 2
-
-// The servers' page in each shipped language: every column's header starts over its column
+// The pages of ten rows in each shipped language: every column's header starts over its column
 // and ends before the next, the columns lie side by side within the page, and the numbers,
-// the ports and the encryption list's choices show whole.
+// the ports and the lists' choices show whole, the encryption's in the language's words.
 class OptionsLayoutTest : public OptionsTest, public ::testing::WithParamInterface<int> {
  protected:
-  static RECT PlaceOf(TfmOptions& options, const std::string& name) {
-    RECT r{};
-    GetWindowRect(options.ControlHwnd(name), &r);
-    MapWindowPoints(nullptr, options.Hwnd(), reinterpret_cast<POINT*>(&r), 2);
-    return r;
+  // A page's header labels over its columns and row k's controls from left to right.
+  struct RowPage {
+    int index;
+    const char* name;
+    std::vector<std::string> headers;
+    std::function<std::vector<std::string>(int k)> row;
+    std::size_t port, encryption;  // their columns
+  };
+  IniFile StartInTheLanguage() {
+    std::filesystem::copy_file(ShippedFolder() / kLanguageFiles[GetParam()], dir / kLanguageFiles[GetParam()]);
+    test::WriteAll(dir / "settings.ini", "[Settings]\r\nlang=" + std::to_string(GetParam()) + "\r\n");
+    Start();
+    Activate();
+    return IniFile(test::ReadAll(dir / kLanguageFiles[GetParam()]).substr(3));  // after the byte-order mark
   }
-  static int TextWidth(HWND control, const std::string& text) {
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    const std::wstring wide = ui::Widen(text);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return size.cx;
+  static void ExpectHeaderFits(TfmOptions& options, const std::string& header, const RECT& column, int next) {
+    const RECT place = PlaceOf(options, header);
+    EXPECT_EQ(place.left, column.left) << header << " is not over its column";
+    EXPECT_LT(place.left + TextWidth(options.ControlHwnd(header), Text(options, header)), next) << header << ": " << Text(options, header);
+  }
+  static void ExpectShownWhole(TfmOptions& options, const std::string& box, const std::string& text) {
+    HWND edit = options.ControlHwnd(box);
+    RECT shown{};
+    SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_LE(TextWidth(edit, text), shown.right - shown.left) << box << ": " << text;
+  }
+  static void ExpectChoicesFit(TfmOptions& options, const std::string& name) {
+    HWND list = options.ControlHwnd(name);
+    COMBOBOXINFO info{sizeof info};
+    ASSERT_TRUE(GetComboBoxInfo(list, &info));
+    for (const std::string& item : options.Get(name).Lines()) {
+      EXPECT_LE(TextWidth(list, item) + 4, info.rcItem.right - info.rcItem.left) << name << ": " << item;
+    }
+  }
+  static void ExpectRowsFit(TfmOptions& options, const RowPage& page, const IniFile& language) {
+    options.ShowPage(fmOptions::JvPageControl1, page.index);
+    const int page_right = PlaceOf(options, page.name).right;
+    for (int k = 1; k <= kOptionRows; ++k) {
+      const std::vector<std::string> row = page.row(k);
+      for (std::size_t column = 0; column < row.size(); ++column) {
+        const RECT place = PlaceOf(options, row[column]);
+        const bool last = column + 1 == row.size();
+        EXPECT_LE(place.right, last ? page_right : PlaceOf(options, row[column + 1]).left) << row[column];
+        if (k == 1)
+          ExpectHeaderFits(options, page.headers[column], place, last ? page_right : PlaceOf(options, page.headers[column + 1]).left);
+        if (options.Get(row[column]).GetKind() == ui::Kind::ComboBox) ExpectChoicesFit(options, row[column]);
+      }
+      // The tenth number and a port of five digits show whole.
+      ExpectShownWhole(options, row[0], "10");
+      ExpectShownWhole(options, row[page.port], "65535");
+      const std::vector<std::string> items = options.Get(row[page.encryption]).Lines();
+      ASSERT_EQ(items.size(), static_cast<std::size_t>(kTlsModeCount));
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string key = "fmOptions." + row[page.encryption] + ".items[" + std::to_string(i) + "]";
+        EXPECT_EQ(items[i], language.ReadString("fmOptions", key, "?")) << key;
+      }
+    }
   }
 };
 
 TEST_P(OptionsLayoutTest, TheServersPageFitsItsColumns) {
-  std::filesystem::copy_file(ShippedFolder() / kLanguageFiles[GetParam()], dir / kLanguageFiles[GetParam()]);
-  test::WriteAll(dir / "settings.ini", "[Settings]\r\nlang=" + std::to_string(GetParam()) + "\r\n");
-  const IniFile language(test::ReadAll(dir / kLanguageFiles[GetParam()]).substr(3));  // after the byte-order mark
-  Start();
-  Activate();
+  const IniFile language = StartInTheLanguage();
   WithOptions([&](TfmOptions& options) {
-    options.ShowPage(fmOptions::JvPageControl1, 2);
-    const int page_right = PlaceOf(options, "tsSMTP").right;
-    const char* const headers[] = {"lbSMTPN", "lbSMTPName", "lbSMTPPort", "lbSMTPTLS", "lbSMTPUser", "lbSMTPPass"};
-    for (int k = 1; k <= kOptionRows; ++k) {
-      const std::string row[] = {Numbered("Edit", 10 + k),      Numbered(fmOptions::edSMTPName, k), Numbered(fmOptions::edSMTPPort, k),
-                                 Numbered(fmOptions::cbTLS, k), Numbered(fmOptions::edUser, k),     Numbered(fmOptions::edPass, k)};
-      for (int column = 0; column < 6; ++column) {
-        const RECT place = PlaceOf(options, row[column]);
-        const int next = column < 5 ? PlaceOf(options, row[column + 1]).left : page_right;
-        EXPECT_LE(place.right, next) << row[column];
-        if (k > 1) continue;
-        const RECT header = PlaceOf(options, headers[column]);
-        const int header_next = column < 5 ? PlaceOf(options, headers[column + 1]).left : page_right;
-        EXPECT_EQ(header.left, place.left) << headers[column] << " is not over its column";
-        EXPECT_LT(header.left + TextWidth(options.ControlHwnd(headers[column]), Text(options, headers[column])), header_next)
-            << headers[column] << ": " << Text(options, headers[column]);
-      }
-      // The tenth number and a port of five digits show whole.
-      for (const auto& [box, text] : {std::pair{row[0], std::string("10")}, std::pair{row[2], std::string("65535")}}) {
-        HWND edit = options.ControlHwnd(box);
-        RECT shown{};
-        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
-        EXPECT_LE(TextWidth(edit, text), shown.right - shown.left) << box << ": " << text;
-      }
-      HWND list = options.ControlHwnd(row[3]);
-      COMBOBOXINFO info{sizeof info};
-      ASSERT_TRUE(GetComboBoxInfo(list, &info));
-      const std::vector<std::string> items = options.Get(row[3]).Lines();
-      ASSERT_EQ(items.size(), static_cast<std::size_t>(kTlsModeCount));
-      for (std::size_t i = 0; i < items.size(); ++i) {
-        EXPECT_EQ(items[i], language.ReadString("fmOptions", "fmOptions." + row[3] + ".items[" + std::to_string(i) + "]", "?"));
-        EXPECT_LE(TextWidth(list, items[i]) + 4, info.rcItem.right - info.rcItem.left) << row[3] << ": " << items[i];
-      }
-    }
+    using namespace fmOptions;
+    const RowPage servers{2,
+                          "tsSMTP",
+                          {"lbSMTPN", "lbSMTPName", "lbSMTPPort", "lbSMTPTLS", "lbSMTPUser", "lbSMTPPass"},
+                          [](int k) -> std::vector<std::string> {
+                            return {Numbered("Edit", 10 + k), Numbered(edSMTPName, k), Numbered(edSMTPPort, k),
+                                    Numbered(cbTLS, k),       Numbered(edUser, k),     Numbered(edPass, k)};
+                          },
+                          2,
+                          3};
+    ExpectRowsFit(options, servers, language);
     EXPECT_EQ(Text(options, "lbSMTPTLS"), language.ReadString("fmOptions", "fmOptions.lbSMTPTLS.Caption", "?"));
+  });
+}
+
+// The incoming servers' page likewise, and below its rows each text of the fetching's group
+// ends before its box and within the group.
+TEST_P(OptionsLayoutTest, TheIncomingPageFitsItsColumnsAndItsGroup) {
+  const IniFile language = StartInTheLanguage();
+  WithOptions([&](TfmOptions& options) {
+    using namespace fmOptions;
+    const RowPage incoming{6,
+                           "tsIncoming",
+                           {"lbInN", "lbInServer", "lbInPort", "lbInProtocol", "lbInTLS", "lbInFolder", "lbInUser", "lbInPass"},
+                           [](int n) -> std::vector<std::string> {
+                             return {Numbered("edInN", n), Numbered(edInServer, n), Numbered(edInPort, n), Numbered(cbInProtocol, n),
+                                     Numbered(cbInTLS, n), Numbered(edInFolder, n), Numbered(edInUser, n), Numbered(edInPass, n)};
+                           },
+                           2,
+                           4};
+    ExpectRowsFit(options, incoming, language);
+    EXPECT_EQ(Text(options, "tsIncoming"), language.ReadString("fmOptions", "fmOptions.tsIncoming.Caption", "?"));
+    const int group_right = PlaceOf(options, "gbFetch").right;
+    for (const auto& [label, box] : {std::pair{"lbFetchAfterSend", edFetchAfterSend}, std::pair{"lbFetchEvery", edFetchEvery},
+                                     std::pair{"lbFetchMaxKB", edFetchMaxKB}}) {
+      EXPECT_LT(PlaceOf(options, label).left + TextWidth(options.ControlHwnd(label), Text(options, label)), PlaceOf(options, box).left)
+          << label << ": " << Text(options, label);
+      EXPECT_LE(PlaceOf(options, box).right, group_right) << box;
+    }
+    for (const char* text : {"lbInNote", cbFetchDelete}) {
+      const RECT place = PlaceOf(options, text);
+      const int box = std::string(text) == cbFetchDelete ? GetSystemMetrics(SM_CXMENUCHECK) + 4 : 0;  // the tick's square before the text
+      EXPECT_LE(place.left + box + TextWidth(options.ControlHwnd(text), Text(options, text)), place.right)
+          << text << ": " << Text(options, text);
+    }
   });
 }
 
@@ -330,7 +354,7 @@ TEST_F(OptionsTest, ARequestFromAnEmptyMailboxLeadsIntoTheDialog) {
 // keys with it).
 std::string EveryKeyOfTheSchema() {
   std::string file(kUtf8Bom);
-  for (const char* section : {"SMTP", "Emails", "Settings", "TheBat"}) {
+  for (const char* section : {"SMTP", "Emails", "Settings", "TheBat", "Incoming"}) {
     file += "[" + std::string(section) + "]\r\n";
     for (const SettingKey* key : kSettingsSchema) {
       if (key->section != section) continue;
@@ -344,9 +368,14 @@ std::string EveryKeyOfTheSchema() {
         if (key == &setting::kOpacity || key == &setting::kMiniOpacity) value = "12" + std::to_string(static_cast<int>(key->name.size()));
         if (key == &setting::kListDelay || key == &setting::kDnsTimeout || key == &setting::kProxyPort) value = "4321";
         if (key == &setting::kBatSend) value = "2";
+        if (key == &setting::kIncomingPort) value = "99" + number;
+        if (key == &setting::kIncomingProtocol) value = std::to_string(n % 2);
+        if (key == &setting::kIncomingTls) value = std::to_string(n % kTlsModeCount);
         // The main window's own switches stay as a fresh start has them: they act at start.
-        const SettingKey* const dialogs[] = {&setting::kOpacity,        &setting::kMiniOpacity, &setting::kCloseToTray, &setting::kDialUp,
-                                             &setting::kDontDisconnect, &setting::kDontCheck,   &setting::kErrorPopUp,  &setting::kSendBy};
+        const SettingKey* const dialogs[] = {&setting::kOpacity,    &setting::kMiniOpacity,    &setting::kCloseToTray,
+                                             &setting::kDialUp,     &setting::kDontDisconnect, &setting::kDontCheck,
+                                             &setting::kErrorPopUp, &setting::kSendBy,         &setting::kFetchAfterSend,
+                                             &setting::kFetchEvery, &setting::kFetchMaxKB,     &setting::kFetchDelete};
         if (key->section == "Settings" && key->type != SettingType::kText && std::ranges::find(dialogs, key) == std::end(dialogs)) {
           value = key->def;
         }

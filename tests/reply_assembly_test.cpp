@@ -4,6 +4,7 @@
 
 #include "organize/reply_assembly.h"
 #include "organize/uudecode.h"
+#include "sample_letters.h"
 
 namespace qp {
 namespace {
@@ -136,15 +137,8 @@ TEST(SplitFileJoiner, GroupsByNameOrSubjectAndJoinsOnlyWholeSets) {
 
 // ---- uuencode and xxencode ---------------------------------------------------------
 
-std::string Bytes90() {
-  std::string bytes;
-  for (int i = 0; i < 90; ++i) bytes += static_cast<char>(i);
-  return bytes;
-}
-
-const std::string kUuLines =
-    "M``$\"`P0%!@<(\"0H+#`T.#Q`1$A,4%187&!D:&QP='A\\@(2(C)\"4F)R@I*BLL\n"
-    "M+2XO,#$R,S0U-C<X.3H[/#T^/T!!0D-$149'2$E*2TQ-3D]045)35%565UA9\n";
+using test::Bytes90;
+using test::kUuLines;
 
 TEST(EncodedFiles, BlocksAsMailLeavesThem) {
   struct Case {

@@ -89,7 +89,7 @@ TEST_P(SettingsWriters, WriteOnlyKeysOfTheSchemaWithTheirDefaults) {
 INSTANTIATE_TEST_SUITE_P(Defaults, SettingsWriters,
                          testing::Values(WriterCase{"OptionsDialog", [](IniFile& f) { ApplyOptions(LoadOptions(f), f); }, true},
                                          WriterCase{"MainWindowClose", [](IniFile& f) { WriteSavedState(f, ReadSavedState(f)); }, false},
-                                         WriterCase{"Wizard", [](IniFile& f) { ApplyWizard(f, "", "", 0); }, false}),
+                                         WriterCase{"Wizard", [](IniFile& f) { ApplyWizard(f, {}, 0); }, false}),
                          [](const testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
 
 TEST(SettingsReaders, TheProfileLoaderReadsTheSchemasDefaults) {

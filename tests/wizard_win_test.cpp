@@ -115,6 +115,69 @@ TEST_F(WizardTest, FinishingWithBothEditsEmptyEmptiesThem) {
     EXPECT_NE(file.find(line), std::string::npos) << line;
 }
 
+// Whatever the wizard shows of the incoming server: "host:port protocol".
+std::string IncomingShown(TfmWizard& wizard) {
+  return ui::GetText(wizard.ControlHwnd("edIncoming")) + ":" + ui::GetText(wizard.ControlHwnd("edIncomingPort")) + " " +
+         ui::GetText(wizard.ControlHwnd("cbIncomingProtocol"));
+}
+
+void ChooseProtocol(TfmWizard& wizard, int index) {
+  HWND protocol = wizard.ControlHwnd("cbIncomingProtocol");
+  SendMessageW(protocol, CB_SETCURSEL, index, 0);
+  SendMessageW(wizard.Hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(protocol), CBN_SELCHANGE), reinterpret_cast<LPARAM>(protocol));
+}
+
+// The address typed brings the incoming server mail programs guess for it, written for
+// profile 1 by Finish; POP3 chosen meanwhile guesses its own host and port.
+TEST_F(WizardTest, TheIncomingServerIsGuessedFromTheAddressAndWrittenForProfileOne) {
+  test::WriteAll(dir / "settings.ini", "[Incoming]\r\nIN1=old.example.org\r\nINTLS1=0\r\nINUser1=ann\r\n");
+  Start();
+  Activate();
+  std::string guessed, pop;
+  WhenWizardShows([&](TfmWizard& wizard) {
+    wizard.GoTo(2);
+    Type(wizard, "edMail", "user@example.org");
+    guessed = IncomingShown(wizard);
+    ChooseProtocol(wizard, 1);
+    pop = IncomingShown(wizard);
+    ChooseProtocol(wizard, 0);
+    wizard.GoTo(3);
+    Press(wizard, "btFinish");
+  });
+  Command(fmMain::miWizardRun);
+  EXPECT_EQ(guessed, "imap.example.org:993 IMAP");
+  EXPECT_EQ(pop, "pop.example.org:995 POP3");
+  const std::string file = Settings();
+  // The encryption is the port's again; the login stays the user's.
+  for (const char* line : {"IN1=imap.example.org", "INPort1=993", "INProto1=0", "INTLS1=\r\n", "INUser1=ann", "EM1=user@example.org"}) {
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+  }
+}
+
+// A host typed by hand is the user's: later typing of the address leaves it, and so does
+// another protocol, which still moves the port.
+TEST_F(WizardTest, AnIncomingHostTypedByHandIsNotOverwritten) {
+  Start();
+  Activate();
+  std::string kept;
+  WhenWizardShows([&](TfmWizard& wizard) {
+    wizard.GoTo(2);
+    Type(wizard, "edMail", "user@example.org");
+    Type(wizard, "edIncoming", "mx.example.org");
+    Type(wizard, "edMail", "user@example.net");
+    ChooseProtocol(wizard, 1);
+    kept = IncomingShown(wizard);
+    wizard.GoTo(3);
+    Press(wizard, "btFinish");
+  });
+  Command(fmMain::miWizardRun);
+  EXPECT_EQ(kept, "mx.example.org:995 POP3");
+  const std::string file = Settings();
+  for (const char* line : {"IN1=mx.example.org", "INPort1=995", "INProto1=1"}) {
+    EXPECT_NE(file.find(line), std::string::npos) << line << " in\n" << file;
+  }
+}
+
 // "Russian" picked on the first page: the wizard and the main window speak Russian at once and
 // "RU" is ticked; cancelling keeps that for the running program without writing it.
 TEST_F(WizardTest, ALanguagePickedTranslatesAtOnce) {

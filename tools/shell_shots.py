@@ -66,7 +66,7 @@ class Session:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-PAGES = ["send", "mailboxes", "servers", "settings", "expert", "the-bat"]
+PAGES = ["send", "mailboxes", "servers", "settings", "expert", "the-bat", "incoming"]
 
 
 def options_pages(language):

@@ -7,14 +7,12 @@ import os
 import re
 import subprocess
 import sys
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gateway import Gateway, library_documents  # noqa: E402
 from harness import Dovecot, LetterServer, ProgramTest, main, wait_for  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SPLIT_FORMS_SKIP = "the joining of answers split across letters is not in this build yet"
 
 OTHERS = [  # the user's own mail: (flags, letter)
     ("S", b"From: friend@example.org\r\nTo: user@example.org\r\nSubject: seen\r\n"
@@ -107,7 +105,6 @@ class Replies(ProgramTest):
         self.assert_library_holds(answered)
         self.assert_mailbox_unchanged(before)
 
-    @unittest.skip(SPLIT_FORMS_SKIP)
     def test_answers_split_across_letters_are_joined(self):
         p = self.program
         p.start()
@@ -119,7 +116,6 @@ class Replies(ProgramTest):
         self.assert_library_holds(answered)
         self.assert_mailbox_unchanged(before)
 
-    @unittest.skip(SPLIT_FORMS_SKIP)
     def test_a_set_missing_a_part_is_listed_with_what_is_missing(self):
         p = self.program
         p.start()
