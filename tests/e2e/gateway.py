@@ -6,11 +6,12 @@ Forms (one request each):
   text      the file as the letter's text (text/plain)
   html      the page as the letter's text (text/html)
   related   the page with its pictures as multipart/related, the page pointing at them by "cid:"
-  zip3      the page and a picture zipped, split into "page.zip.001".."003" as base64
-            attachments of three letters, put into the mailbox in the order 3, 1, 2
+  zip3      the page and its pictures zipped, split into "page.zip.001".."003" as base64
+            attachments of three letters ("part k of 3" in their subjects), put into the
+            mailbox in the order 3, 1, 2
   partial   the whole answer letter as a message/partial set of three, out of order
   uu2       a file uuencoded, the block split over two letters
-  missing   like zip3, part 2 never sent
+  missing   like zip3, part 2 held back until send_held()
 """
 import binascii
 import email.encoders
@@ -82,7 +83,7 @@ def answer_letters(form, request, files):
             image.add_header("Content-Disposition", "inline", filename=name)
             related.attach(image)
         return [headers(related, request)]
-    if form in ("zip3", "missing"):
+    if form == "zip3":
         packed = io.BytesIO()
         with zipfile.ZipFile(packed, "w", zipfile.ZIP_DEFLATED) as archive:
             for name, data in files.items():
@@ -96,8 +97,8 @@ def answer_letters(form, request, files):
             piece = MIMEApplication(data[k * third:(k + 1) * third], "octet-stream")
             piece.add_header("Content-Disposition", "attachment", filename="page.zip.%03d" % (k + 1))
             letter.attach(piece)
-            letters.append(headers(letter, request, "Re: %s (page.zip.%03d)" % (request["subject"], k + 1)))
-        return [letters[2], letters[0]] if form == "missing" else [letters[2], letters[0], letters[1]]
+            letters.append(headers(letter, request, "Re: %s, part %d of 3" % (request["subject"], k + 1)))
+        return [letters[2], letters[0], letters[1]]
     if form == "partial":
         related = answer_letters("related", request, files)[0]
         whole = related.as_bytes(policy=POLICY)  # ASCII: its parts are in base64
@@ -131,6 +132,7 @@ class Gateway:
         self.letter_server = letter_server
         self.dovecot = dovecot
         self.answered = {}  # request line -> (form, source files)
+        self.held = []  # letters of the form "missing" not sent yet
 
     def requests(self):
         parsed = []
@@ -147,10 +149,19 @@ class Gateway:
             if line in self.answered or line not in forms:
                 continue
             files = source_files(forms[line], line)
-            for letter in answer_letters(forms[line], request, files):
+            letters = answer_letters("zip3" if forms[line] == "missing" else forms[line], request, files)
+            if forms[line] == "missing":
+                self.held.append(letters.pop())
+            for letter in letters:
                 self.dovecot.drop(letter.as_bytes(policy=POLICY))
             self.answered[line] = (forms[line], files)
         return self.answered
+
+
+    def send_held(self):
+        for letter in self.held:
+            self.dovecot.drop(letter.as_bytes(policy=POLICY))
+        self.held = []
 
 
 def library_documents(folder):

@@ -116,16 +116,18 @@ class Replies(ProgramTest):
         self.assert_library_holds(answered)
         self.assert_mailbox_unchanged(before)
 
-    def test_a_set_missing_a_part_is_listed_with_what_is_missing(self):
+    def test_a_set_missing_a_part_is_listed_with_what_is_missing_until_it_comes(self):
         p = self.program
         p.start()
         self.request("http://missing.example/")
-        self.gateway.answer({"http://missing.example/": "missing"})
-        p.key("F5")
-        self.assertTrue(wait_for(lambda: library_documents(p.folder), timeout=30), self.status())
+        answered = self.gateway.answer({"http://missing.example/": "missing"})
+        self.fetch("Нет новых ответов")
         (request, state, _), = library_documents(p.folder)
         self.assertEqual(request, "http://missing.example/")
         self.assertIn("часть 2 из 3 не пришла", state)
+        self.gateway.send_held()
+        self.fetch("Получено ответов: 1")
+        self.assert_library_holds(answered)
 
     def test_an_answer_over_the_limit_is_listed_with_its_size_and_fetched_when_the_user_says_so(self):
         p = self.program
