@@ -1,15 +1,18 @@
 // The main window's command table: which handler each control and menu entry runs, and
 // the small handlers of menu entries that open a box or a window and are done.
+#include <algorithm>
 #include <string>
 
 #include "app/main_form.h"
 #include "app/main_window_win.h"
 #include "base/process.h"
+#include "base/status_line.h"
 #include "base/working_folder.h"
 #include "dialogs/about_win.h"
 #include "dialogs/button_editor_win.h"
 #include "dialogs/options_win.h"
 #include "dialogs/wizard_win.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "lang/language_template.h"
 #include "organize/history.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr const char* kFixedRequests[] = {fmMain::miSubscribeToStatistic, fmMain::miRequestStatistic, fmMain::miSubscibeToQPTGroups,
                                           fmMain::miRequestVersion,       fmMain::miRequestQuillpost, fmMain::miRequestUpdate};
 constexpr int kUserGroupRequest = 33;  // asks before subscribing
+constexpr int kSupportRequest = 34;    // its address is also the one "Отзывы и предложения" writes to
 
 // Switches that are a menu entry's tick and nothing more.
 constexpr const char* kPlainSwitches[] = {fmMain::miAutoON,    fmMain::miAddCliptoList, fmMain::miAutoDecodeUrl,
@@ -132,18 +136,37 @@ void TfmMain::FixedRequestClick(int number) {
   StartDispatch(number);
 }
 
+// The fixed requests and the support letter go to configured addresses: while one is not
+// set its entries are disabled and their hint says why.
+void TfmMain::RefreshServiceEntries() {
+  const std::string why = ServiceNotSetMessage();
+  auto refresh = [&](const char* entry, int number) {
+    const bool set = !FixedServiceAddress(settings_, number).empty();
+    ui::Component& item = Get(entry);
+    item.SetEnabled(set);
+    item.SetHint(set ? "" : why);
+  };
+  for (int i = 0; i < static_cast<int>(std::size(kFixedRequests)); ++i) refresh(kFixedRequests[i], kFirstFixedRequest + i);
+  refresh(fmMain::miBugsandquestions, kSupportRequest);
+}
+
+// A menu entry's hint shows on the status line while the entry is highlighted.
+void TfmMain::ShowMenuHint(UINT id) {
+  const ui::Component* item = CommandComponent(id);
+  if (item && ui::IsMenuKind(item->GetKind()) && !item->Hint().empty()) Get(fmMain::StatusBar).SetCaption(item->Hint());
+}
+
 void TfmMain::lbAddClick() {
   if (const std::string line = request_line_.Text(); !line.empty()) lists_.AppendToBoth(line);
 }
 
-void TfmMain::miHelpContensClick() {
-  if (!FileExists(help_file_) || !ui::ShellOpen(help_file_)) {
-    ui::ShowMessage(Hwnd(), LookupMessage("Не удалось открыть справку", "textHelpFailed") + ": " + help_file_, MB_ICONWARNING | MB_OK);
-  }
-}
+void TfmMain::miHelpContensClick() { ShowHelp(Hwnd(), Name()); }
 
 void TfmMain::miBugsandquestionsClick() {
-  if (!ui::ShellOpen("mailto:" + std::string(FixedServices::kSupport))) {
+  const std::string support = FixedServiceAddress(settings_, kSupportRequest);
+  if (support.empty()) {
+    ShowStatus(ServiceNotSetMessage());
+  } else if (!ui::ShellOpen("mailto:" + support)) {
     ui::ShowMessage(Hwnd(), LookupMessage("Не удалось открыть почтовую программу", "textMailProgramFailed"), MB_ICONWARNING | MB_OK);
   }
 }
@@ -161,10 +184,22 @@ void TfmMain::miProgramSettingsClick() {
   if (on_top && Hwnd()) presentation_.miStayOnTopClick();
 }
 
-// The translators' template "Custom.lng" from the windows there are now and "strings".
+// The translators' template "Custom.lng" from the windows there are now and "strings". The
+// mini window and the button editor are made only when first asked for: those not made yet
+// stand in unshown, in the current language, so that the template always holds them.
 void TfmMain::miFill_LanguageClick() {
   std::vector<ui::Form*> windows;
   for (ui::Window* window : ui::Window::LiveWindows()) windows.push_back(window);
+  auto stand_in = [&](ui::Form& form, std::size_t after) {
+    const bool live = std::any_of(windows.begin(), windows.end(), [&](ui::Form* w) { return w->Name() == form.Name(); });
+    if (live) return;
+    TranslateToCurrentLanguage(form);
+    windows.insert(windows.begin() + static_cast<std::ptrdiff_t>(std::min(after, windows.size())), &form);
+  };
+  TfmMiniQPT mini(TfmMiniQPT::Parts{});
+  stand_in(mini, 1);  // made right after the main window
+  TfmButton editor(settings_);
+  stand_in(editor, 3);  // after the request list
   if (!WriteLanguageTemplate(windows)) ui::ShowMessage(Hwnd(), FileNotFoundMessage(ProgramFile("strings")), MB_ICONERROR | MB_OK);
 }
 
@@ -189,8 +224,7 @@ void TfmMain::miWizardRunClick() {
 void TfmMain::OpenOptions() {
   TfmOptions options({.settings = settings_,
                       .close_to_tray = [this](bool on) { close_to_tray_ = on; },
-                      .mailbox = [this](int n, const std::string& address) { mailbox_.ShowAddress(n, address); },
-                      .help = [this] { miHelpContensClick(); }});
+                      .mailbox = [this](int n, const std::string& address) { mailbox_.ShowAddress(n, address); }});
   options.ShowModal(Hwnd());
 }
 
@@ -222,7 +256,7 @@ void TfmMain::miCounterSetClick() {
 
 void TfmMain::miLangClick(int number) {
   SetCurrentLanguage(number, OpenLanguageFile(number));
-  TranslateToCurrentLanguage(*this);
+  Translate();
   TickLanguageItem();
   InvalidateRect(ControlHwnd(fmMain::JvSearchTreeView), nullptr, TRUE);  // the root's name
 }

@@ -36,11 +36,11 @@ ui::FormDef MainFormDef() {
   };
 
   // The top label row.
-  label(fmMain::lbHookURL, "URL с броузера", 3, 92);
+  label(fmMain::lbHookURL, "URL с броузера", 3, 92, "Копировать адрес активной страницы Интернет из броузера.");
   label(fmMain::lbMailBox, "Почтовый ящик:", 98, 98, "Активный почтовый ящик");
   for (int n = 1; n <= 3; ++n) label(fmMain::Numbered(fmMain::lb, n), std::to_string(n), 188 + 11 * n, 9, "Не указан");
   label(fmMain::lbAddToFavorites, "+", 240, 10, "Добавить в закладки Quillpost");
-  label(fmMain::lbFavorites, "И", 253, 14);
+  label(fmMain::lbFavorites, "И", 253, 14, "Избранное Internet Explorer");
   label(fmMain::lbEncode, "К", 270, 9, "Кодировать строку запроса");
   label(fmMain::lbDecode, "Д", 280, 12, "Декодировать строку запроса");
   label(fmMain::lbAdd, "Добавить в", 300, 63, "Добавить запрос в лист запросов");
@@ -170,8 +170,13 @@ ui::FormDef MainFormDef() {
   item(fmMain::miBugsandquestions, fmMain::miHelp, "Отзывы и предложения");
   separator("miHelpSeparator", fmMain::miHelp);
   item(fmMain::miAbout, fmMain::miHelp, "О программе");
-  c.push_back(
-      {.name = fmMain::miFill_Language, .kind = Kind::MenuItem, .parent = fmMain::miHelp, .caption = "Fill language", .visible = false});
+  // Hidden: the translators reach it by its shortcut.
+  c.push_back({.name = fmMain::miFill_Language,
+               .kind = Kind::MenuItem,
+               .parent = fmMain::miHelp,
+               .caption = "Fill language",
+               .shortcut = {'L', ui::Shortcut::kCtrl | ui::Shortcut::kShift},
+               .visible = false});
 
   // Right-click menu of the bookmark tree.
   c.push_back({.name = fmMain::PopupMenu2, .kind = Kind::PopupMenu});

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/main_window_win.h"
@@ -47,6 +48,13 @@ void HandOverToRunningCopy(const std::wstring& argument) {
 }
 
 }  // namespace
+
+// An exception nobody catches ends the program as before, without the runtime's report of it:
+// that report goes to a standard error a window program does not have, and its name demangler
+// and printf would be a twentieth of the executable.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};

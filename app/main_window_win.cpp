@@ -59,6 +59,7 @@ TfmMain::TfmMain(std::string folder, std::string argument)
                   [this](const std::string& prefix, const std::string& suffix) {
                     search_prefix_ = prefix;
                     search_suffix_ = suffix;
+                    search_template_ = true;
                   }}),
       presentation_(*this, settings_),
       tray_(*this, kTrayEvent, {[this] { TrayIconMouseDown(); }, [this] { TrayIconClick(); }}),
@@ -134,7 +135,6 @@ void TfmMain::OnPrepare() {
   try {
     SetWorkingFolder(folder_);
     SetCurrentDirectoryW(ui::Widen(folder_).c_str());
-    help_file_ = ProgramFile("quillpost.hlp");
     const std::string recent = ProgramFile("recent.cfg");
     if (!FileExists(recent)) AppendToFile(recent, "");
     settings_ = SettingsFile(ProgramFile("settings.ini"), SystemCodec());
@@ -161,8 +161,21 @@ void TfmMain::FormCreate() {
 }
 
 void TfmMain::OnShow() {
-  TranslateToCurrentLanguage(*this);
+  // Whatever brings the main window back (a link from the browser, the tray) ends the mini
+  // window's stand-in.
+  if (MiniShowing()) ShowWindow(mini_->Hwnd(), SW_HIDE);
+  Translate();
   TickLanguageItem();
+}
+
+// The search buttons' captions belong to the search template in force, not to the language.
+void TfmMain::Translate() {
+  const std::string search1 = Get(fmMain::Numbered(fmMain::bb, kSearchButton1)).Caption();
+  const std::string search2 = Get(fmMain::Numbered(fmMain::bb, kSearchButton2)).Caption();
+  TranslateToCurrentLanguage(*this);
+  if (!search_template_) return;
+  Get(fmMain::Numbered(fmMain::bb, kSearchButton1)).SetCaption(search1);
+  Get(fmMain::Numbered(fmMain::bb, kSearchButton2)).SetCaption(search2);
 }
 
 bool TfmMain::OnKeyPreview(const MSG& msg) {
@@ -211,6 +224,9 @@ void TfmMain::FirstActivation() {
   // asked for, and the main window appears that much sooner.
   lists_.ListWindow();
   close_to_tray_ = ReadFlagSetting(settings_, setting::kCloseToTray);
+  // The hidden owner first: giving the window an owner takes it out of the topmost layer, so
+  // a stay-on-top restored before it would not hold.
+  tray_.HideTaskbarEntry();
   presentation_.Restore(state_);
   RestoreMenuTicks(*this, state_);
   if (state_.monitor) monitor_switch_.Set(true);
@@ -218,10 +234,10 @@ void TfmMain::FirstActivation() {
   proxy_->RestoreAtStart(SettingExists(settings_, setting::kProxy) && ReadFlagSetting(settings_, setting::kProxy));
   CheckRequestListDelay();
   buttons_.RememberAutomatic(state_.auto_button);
+  RefreshServiceEntries();
   // The tray icon comes now, once the window is on the screen: from here on the program is
-  // reached through it, not through the taskbar.
+  // reached through it, not through the taskbar (whose entry went with the hidden owner).
   tray_.Add();
-  tray_.HideTaskbarEntry();
   bookmarks_.Load();
   first_activation_done_ = true;
 }
@@ -449,6 +465,7 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_INITMENUPOPUP: {
       HMENU opened = reinterpret_cast<HMENU>(wparam);
+      if (opened == SubmenuOf(fmMain::miPlus) || opened == SubmenuOf(fmMain::miHelp)) RefreshServiceEntries();  // hints in today's language
       if (opened == SubmenuOf(fmMain::miPlus)) {
         Get(fmMain::miCounterCurrent)
             .SetCaption(LookupMessage("Текущее значение:", "textCounterCurrent") + " " + std::to_string(counter_.value));
@@ -457,6 +474,9 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     }
+    case WM_MENUSELECT:
+      if (!(HIWORD(wparam) & MF_POPUP)) ShowMenuHint(LOWORD(wparam));
+      break;
     case WM_CONTEXTMENU:
       if (buttons_.ContextMenu(reinterpret_cast<HWND>(wparam), lparam)) return 0;
       break;

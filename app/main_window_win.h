@@ -82,10 +82,13 @@ class TfmMain final : public ui::Window {
   void miExitClick();
   void miLangClick(int number);
   void TickLanguageItem();
+  void Translate();
   void miCounterSetClick();
   void miRequestHistoryClick();
   void ClearHistoryClick(bool input_history);
   void FixedRequestClick(int number);
+  void RefreshServiceEntries();
+  void ShowMenuHint(UINT id);
   void bbClick(int n);
   void RequestLineChanged();
   void lbAddClick();
@@ -111,9 +114,9 @@ class TfmMain final : public ui::Window {
   SavedState state_;  // as read at start; the close writer updates and writes it
   RequestCounter counter_;
   std::string search_prefix_, search_suffix_;  // set by the bookmark tree's search entries
+  bool search_template_ = false;               // one was chosen: the search buttons bear its captions
   bool first_activation_done_ = false;
   bool close_to_tray_ = false;
-  std::string help_file_;
 
   // The parts, in the order they are made; those that need the window's handle are made
   // when it exists.

@@ -2,6 +2,7 @@
 #include "app/mini_window_win.h"
 
 #include "app/mini_form.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "ui/edge_snap.h"
 #include "ui/placement_win.h"
@@ -45,11 +46,15 @@ TfmMiniQPT::TfmMiniQPT(Parts parts) : Window(MiniDef()), parts_(std::move(parts)
 }
 
 void TfmMiniQPT::ShowMini(HWND owner, const std::optional<std::string>& start_caption, std::optional<int> opacity) {
-  if (!Hwnd() && !Create(owner, WS_POPUP | WS_CAPTION, WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, 0, 0)) return;
-  RECT frame{};
-  GetWindowRect(Hwnd(), &frame);
-  const ui::ScreenRect place = ui::BottomRightOf(ui::WorkArea(), frame.right - frame.left, frame.bottom - frame.top);
-  SetWindowPos(Hwnd(), HWND_TOPMOST, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!Hwnd()) {
+    if (!Create(owner, WS_POPUP | WS_CAPTION, WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, 0, 0)) return;
+    // The corner once, when it is made: later it comes back where the user left it.
+    RECT frame{};
+    GetWindowRect(Hwnd(), &frame);
+    const ui::ScreenRect place = ui::BottomRightOf(ui::WorkArea(), frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(Hwnd(), nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowPos(Hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (start_caption) Get(fmMiniQPT::bbStart).SetCaption(*start_caption);
   ui::SetWindowOpacity(Hwnd(), opacity);
   ShowWindow(Hwnd(), SW_SHOW);
@@ -110,6 +115,8 @@ bool TfmMiniQPT::OnKeyPreview(const MSG& msg) {
 void TfmMiniQPT::Dock(WINDOWPOS& pos) {
   if (parts_.sticky()) ui::SnapWindowPos(Hwnd(), pos, ui::kMiniWindowSnap, snapped_);
 }
+
+void TfmMiniQPT::OnHelp() { ShowHelp(Hwnd(), Name()); }
 
 LRESULT TfmMiniQPT::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {

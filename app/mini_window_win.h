@@ -27,9 +27,10 @@ class TfmMiniQPT final : public ui::Window {
   };
   explicit TfmMiniQPT(Parts parts);
 
-  // In place of the main window: at the work area's bottom-right corner, topmost, the
-  // focus in its request line. start_caption: the automatic-mode button's name, if any;
-  // opacity: 0..255 while the windows are see-through, none for an opaque window.
+  // In place of the main window, topmost, the focus in its request line: made at the work
+  // area's bottom-right corner, and shown again where it was left. start_caption: the
+  // automatic-mode button's name, if any; opacity: 0..255 while the windows are see-through,
+  // none for an opaque window.
   void ShowMini(HWND owner, const std::optional<std::string>& start_caption, std::optional<int> opacity = std::nullopt);
   // Hides it; the main window comes back from the tray.
   void CloseMini();
@@ -46,6 +47,7 @@ class TfmMiniQPT final : public ui::Window {
   void OnShow() override;
   bool OnKeyPreview(const MSG& msg) override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  void OnHelp() override;  // its help topic
 
  private:
   void bbStartClick();

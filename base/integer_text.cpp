@@ -40,4 +40,23 @@ bool ParseInteger(std::string_view text, int32_t& value) {
   return true;
 }
 
+namespace {
+
+std::string Padded(uint32_t value, unsigned base, int width) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value % base]);
+    value /= base;
+  } while (value != 0);
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+}  // namespace
+
+std::string PaddedDecimal(uint32_t value, int width) { return Padded(value, 10, width); }
+
+std::string PaddedHex(uint32_t value, int width) { return Padded(value, 16, width); }
+
 }  // namespace qp

@@ -138,6 +138,15 @@ inline constexpr SettingKey kFetchAfterSend{"Settings", "FetchAfterSend", kInteg
 inline constexpr SettingKey kFetchEvery{"Settings", "FetchEvery", kInteger, "0"};          // minutes between looks, 0 never
 inline constexpr SettingKey kFetchMaxKB{"Settings", "FetchMaxKB", kInteger, "2048"};       // larger answers wait to be asked for
 inline constexpr SettingKey kFetchDelete{"Settings", "FetchDelete", kFlag, "0"};           // delete the answers taken
+// Hours after which a request without an answer is shown as unanswered.
+inline constexpr SettingKey kReplyOverdue{"Settings", "ReplyOverdue", kInteger, "24"};
+
+// Section "Services": the addresses of the fixed requests and of "Отзывы и предложения",
+// product configuration that ships unset; an entry whose address is empty is disabled.
+inline constexpr SettingKey kStatisticsSubscription{"Services", "StatisticsSubscription", kText, ""};
+inline constexpr SettingKey kServerStatistics{"Services", "ServerStatistics", kText, ""};
+inline constexpr SettingKey kUserGroup{"Services", "UserGroup", kText, ""};
+inline constexpr SettingKey kSupport{"Services", "Support", kText, ""};
 
 }  // namespace setting
 
@@ -210,6 +219,11 @@ inline constexpr const SettingKey* kSettingsSchema[] = {
     &setting::kFetchEvery,
     &setting::kFetchMaxKB,
     &setting::kFetchDelete,
+    &setting::kStatisticsSubscription,
+    &setting::kServerStatistics,
+    &setting::kUserGroup,
+    &setting::kSupport,
+    &setting::kReplyOverdue,
 };
 
 // Reads with the key's default (def); n is the number within a family.

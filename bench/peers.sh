@@ -1,11 +1,12 @@
 # Sourced by the SMTP benchmarks: the dispatch's benchmark built for release, and the clients
 # it is measured beside, each sending N letters to 127.0.0.1:PORT and printing the seconds.
 
-# Installs what the benchmarks need and builds build/bench/bench/dispatch_bench.
-build_dispatch_bench() {  # root
+# Installs what the benchmarks need and builds build/bench/bench/dispatch_bench (or the
+# benchmark named).
+build_dispatch_bench() {  # root [target]
   "$1/tools/deps.sh" bench
   cmake -S "$1" -B "$1/build/bench" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$1/build/bench" --target dispatch_bench -j2 >"$1/build/bench/build.log" 2>&1 ||
+  cmake --build "$1/build/bench" --target "${2:-dispatch_bench}" -j2 >"$1/build/bench/build.log" 2>&1 ||
     { cat "$1/build/bench/build.log"; return 1; }
 }
 

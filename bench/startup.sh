@@ -16,7 +16,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-runs=21 bits=both app32="" app64="" app=""
+runs=21 bits=both app32="" app64="" app="" manifest=0
 while (($#)); do
   case $1 in
     --runs) runs=${2:?}; shift 2 ;;
@@ -24,7 +24,8 @@ while (($#)); do
     --app) app=${2:?}; shift 2 ;;
     --app32) app32=${2:?}; shift 2 ;;
     --app64) app64=${2:?}; shift 2 ;;
-    -h|--help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --manifest) manifest=1; shift ;;
+    -h|--help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "startup.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -59,9 +60,16 @@ declare -A loader=([32]=/usr/lib/wine/wine [64]=/usr/lib/wine/wine64)
 declare -A app_dir=([32]=$app32 [64]=$app64)
 
 # The yardstick is built like the program: static runtime, optimised, stripped.
+declare -A windres=([32]=i686-w64-mingw32-windres [64]=x86_64-w64-mingw32-windres)
 for b in "${bitness[@]}"; do
+  resources=()
+  if ((manifest)); then
+    printf '#include <winuser.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST "%s"\n' "$root/app/quillpost.manifest" >"$work/manifest.rc"
+    "${windres[$b]}" "$work/manifest.rc" -O coff -o "$work/manifest$b.o"
+    resources=("$work/manifest$b.o")
+  fi
   "${gxx[$b]}" -std=c++20 -O2 -municode -mwindows -static -static-libgcc -static-libstdc++ -s \
-    -o "$out/empty_window$b.exe" "$root/bench/empty_window_win.cpp"
+    -o "$out/empty_window$b.exe" "$root/bench/empty_window_win.cpp" "${resources[@]}"
 done
 g++ -std=c++20 -O2 -Wall -o "$out/startup_timer_x11" "$root/bench/startup_timer_x11.cpp" -lX11
 timer="$out/startup_timer_x11"
@@ -173,7 +181,7 @@ printf "$fmt" bits program "exe bytes" "exe MiB" "stripped" "str. MiB" "start-up
 declare -A med_ms=() med_mib=()
 for b in "${bitness[@]}"; do
   for prog in quillpost empty; do
-    if [ $prog = quillpost ]; then name=quillpost.exe; else name="empty window"; fi
+    if [ $prog = quillpost ]; then name=quillpost.exe; elif ((manifest)); then name="empty+manifest"; else name="empty window"; fi
     timing="not run" memory="not run"
     if [ -z "${cannot_run[$b]:-}" ]; then
       read -r m lo hi < <(stats "$work/$prog$b" 1)

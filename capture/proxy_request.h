@@ -1,6 +1,7 @@
 // The local proxy's reading of a browser request and its one-line answer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,27 @@ namespace qp {
 
 class TextCodec;
 
-// The address of a request line "GET <address> HTTP/1.x" (the first line, ended by CR LF).
-// Empty for anything else: another method, a space or control character in the address, a
-// bare line feed, invalid UTF-8, no line end. Only a browser's page request may fill the
-// request line; nothing another program sends may smuggle a command into a letter.
+// The address of a request line "GET <address> HTTP/1.x" (the first line, ended by CR LF),
+// or of "CONNECT <host>:<port> HTTP/1.x", the way a browser asks for an https page: the
+// site's first page, "https://<host>/" (the port named unless it is 443), all the browser
+// reveals. Empty for anything else: another method, a space or control character in the
+// address, a bare line feed, invalid UTF-8, no line end, a CONNECT to no host name and port.
+// Only a browser's page request may fill the request line; nothing another program sends
+// may smuggle a command into a letter.
 std::string ProxyRequestAddress(std::string_view request);
+
+// The request line "<METHOD> <target> HTTP/1.x" of a request read by a local listener, with
+// the same refusals as above for any method (upper-case letters); nullopt when it is not one.
+struct RequestLine {
+  std::string method;
+  std::string target;
+};
+std::optional<RequestLine> ParseRequestLine(std::string_view request);
+
+// The value of header field `name` (any case) of the request's header lines, its blanks
+// trimmed; nullopt when the request does not carry it, or carries it twice (which of two
+// would a browser have meant?).
+std::optional<std::string> RequestHeader(std::string_view request, std::string_view name);
 
 // The answer text: the message with the address in place of "%s".
 std::string ProxyReplyText(std::string_view message, std::string_view address);

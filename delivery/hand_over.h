@@ -62,7 +62,7 @@ class HandOverSendMethod final : public SendMethod {
   bool Prepare(const ActiveProfile&) override { return true; }
   bool Send(const ActiveProfile& profile, const MailMessage& letter, std::string_view date, std::string_view message_id) override;
   void Finish(bool) override {}
-  bool UsesConnection() const override { return false; }
+  bool HangsUpDialUp() const override { return false; }
   void Cancel() override {}
   void Disconnect() override {}
 

@@ -29,6 +29,8 @@ std::vector<std::string> MessageIds(std::string_view field);
 // old zone names UT, GMT, EST… too) as seconds since 1970-01-01 UTC; nullopt when it is
 // none.
 std::optional<std::int64_t> ParseMailDate(std::string_view field);
+// Days from 1970-01-01 to the civil date (proleptic Gregorian); months 1 to 12.
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day);
 
 // "%xx" undone; a "%" without two hexadecimal digits stays.
 std::string PercentDecode(std::string_view s);

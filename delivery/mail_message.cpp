@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 
+#include "base/integer_text.h"
 #include "base/text_codec.h"
 
 namespace qp {
@@ -186,11 +186,11 @@ std::string FormatMailDate(std::time_t moment, int utc_offset_minutes) {
 #else
   gmtime_r(&local, &t);
 #endif
-  const int offset = utc_offset_minutes < 0 ? -utc_offset_minutes : utc_offset_minutes;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d %c%02d%02d", kDays[t.tm_wday], t.tm_mday, kMonths[t.tm_mon],
-                t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec, utc_offset_minutes < 0 ? '-' : '+', offset / 60, offset % 60);
-  return buffer;
+  const uint32_t offset = utc_offset_minutes < 0 ? -utc_offset_minutes : utc_offset_minutes;
+  const auto two = [](int value) { return PaddedDecimal(static_cast<uint32_t>(value), 2); };
+  return std::string(kDays[t.tm_wday]) + ", " + two(t.tm_mday) + " " + kMonths[t.tm_mon] + " " +
+         PaddedDecimal(static_cast<uint32_t>(t.tm_year + 1900), 4) + " " + two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec) +
+         " " + (utc_offset_minutes < 0 ? "-" : "+") + PaddedDecimal(offset / 60, 2) + PaddedDecimal(offset % 60, 2);
 }
 
 RenderedMessage RenderMessage(const MailMessage& message, std::string_view date, std::string_view message_id) {

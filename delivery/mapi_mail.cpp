@@ -179,10 +179,15 @@ std::string MapiSendMethod::Refusal(const ActiveProfile& /*profile*/) const {
   return LookupMessage(MapiUnavailableError().what(), "textMapiUnavailable") + (why.empty() ? "" : "\r\n" + why);
 }
 
+void MapiSendMethod::Advance() {
+  progress_.StepProgress();
+  progress_.StepProgress();
+}
+
 bool MapiSendMethod::Prepare(const ActiveProfile& /*profile*/) {
-  progress_.StepProgress();
+  Advance();
   if (mail_.Logon() != kMapiSuccess) progress_.Status(LookupMessage("Ошибка входа MAPI.", "MapiLogonError"));
-  progress_.StepProgress();
+  Advance();
   return true;
 }
 
@@ -194,9 +199,9 @@ bool MapiSendMethod::Send(const ActiveProfile& /*profile*/, const MailMessage& l
   // The whole body: a letter of several requests must not lose those past 255 characters.
   mail_.SetLongText(letter.body);
   if (progress_.Cancelled()) return true;
-  progress_.StepProgress();
+  Advance();
   const unsigned code = mail_.SendMail();
-  progress_.StepProgress();
+  Advance();
   if (code == kMapiSuccess) return true;
   progress_.Status(LookupMessage("Почтовая программа не отправила письмо (MAPI)", "textMapiSendFailed") + ": " + std::to_string(code));
   return false;

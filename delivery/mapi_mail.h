@@ -131,11 +131,13 @@ class MapiSendMethod final : public SendMethod {
   bool Prepare(const ActiveProfile& profile) override;
   bool Send(const ActiveProfile& profile, const MailMessage& letter, std::string_view date, std::string_view message_id) override;
   void Finish(bool keep_connection) override;
-  bool UsesConnection() const override { return false; }
+  bool HangsUpDialUp() const override { return true; }
   void Cancel() override {}
   void Disconnect() override;
 
  private:
+  // Each step of the mail program moves the bar by 10, two of the bar's steps.
+  void Advance();
   TEmail& mail_;
   SendProgress& progress_;
   std::function<std::string()> why_unavailable_;

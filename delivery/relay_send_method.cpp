@@ -75,6 +75,7 @@ bool RelaySendMethod::RelaySend(const RelaySettings& settings, const ActiveProfi
   IdSMTPRelay1Status("Assigning mail message properties");
   MailMessage own = letter;
   own.from = profile.email;
+  own.x_mailer.clear();  // a letter delivered directly names no mail program
   IdSMTPRelay1Status("Trying to sendmail");
   std::unique_ptr<DnsTransport> transport = network_.dns();
   if (!transport) {  // no socket to be had: no domain can be looked up
@@ -83,7 +84,7 @@ bool RelaySendMethod::RelaySend(const RelaySettings& settings, const ActiveProfi
     return false;
   }
   DnsResolver resolver(*transport, Trimmed(settings.dns_server), network_.dns_port, settings.dns_timeout, network_.random_id);
-  bool all_delivered = true;
+  std::string failures;  // one line a domain the letter did not reach
   for (const DomainRecipients& domain : GroupByDomain(letter.recipients)) {
     if (progress_.Cancelled()) return true;
     std::string failure;
@@ -94,12 +95,16 @@ bool RelaySendMethod::RelaySend(const RelaySettings& settings, const ActiveProfi
     }
     if (progress_.Cancelled()) return true;
     if (failure.empty()) continue;
-    all_delivered = false;
     const std::string text = LookupMessage("Письмо не доставлено в домен", "textRelayFailed") + " " + domain.domain + ": " + failure;
     progress_.Status(text);
     LogError(text);
+    failures += "\r\n" + text;
   }
-  return all_delivered;
+  if (failures.empty()) return true;
+  // The run's own error follows on the status line at once: the box keeps each domain's reason.
+  IdSMTPRelay1Status("Error sending message");
+  progress_.Inform("Error sending message" + failures);
+  return false;
 }
 
 std::string RelaySendMethod::DeliverTo(DnsResolver& resolver, const DomainRecipients& domain, const ActiveProfile& profile,

@@ -52,7 +52,7 @@ class RelaySendMethod final : public SendMethod, private SmtpEvents {
   // domain is named on the status line and in the error log).
   bool Send(const ActiveProfile& profile, const MailMessage& letter, std::string_view date, std::string_view message_id) override;
   void Finish(bool) override {}
-  bool UsesConnection() const override { return true; }
+  bool HangsUpDialUp() const override { return false; }
   void Cancel() override {}  // the exchange and the DNS wait end at their next event
   void Disconnect() override {}
 

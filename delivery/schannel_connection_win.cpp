@@ -11,10 +11,10 @@
 #include <wincrypt.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <utility>
 
+#include "base/integer_text.h"
 #include "delivery/schannel_library_win.h"
 #include "lang/language.h"
 #include "ui/text_win.h"
@@ -26,11 +26,7 @@ constexpr unsigned long kContextRequest = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPL
                                           ISC_REQ_EXTENDED_ERROR | ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM |
                                           ISC_REQ_MANUAL_CRED_VALIDATION;
 
-std::string Hex32(long code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-  return text;
-}
+std::string Hex32(long code) { return "0x" + PaddedHex(static_cast<uint32_t>(code), 8); }
 
 // The certificate's SHA-256 digest as a fingerprint; "" when the system cannot make one.
 std::string Sha256Fingerprint(const SchannelLibrary& api, const BYTE* data, DWORD size) {

@@ -52,8 +52,9 @@ class SendMethod {
   virtual LetterOutcome Settle() { return LetterOutcome::kAccepted; }
   // After the last letter of a run that went through its list.
   virtual void Finish(bool keep_connection) = 0;
-  // Whether the method itself talks to the network (so a dial-up is hung up after it).
-  virtual bool UsesConnection() const = 0;
+  // Whether a dial-up is hung up at the end of a run of this method: SMTP and MAPI send
+  // over the dialled line and are done with it; direct delivery and the hand-overs leave it.
+  virtual bool HangsUpDialUp() const = 0;
   // The cancel button: ends what can be ended at once; an exchange under way ends at its
   // next progress event. Both may come from a wait of the method's own (the window runs
   // there): then they are remembered and done once that wait has returned.

@@ -22,7 +22,7 @@ class SmtpSendMethod final : public SendMethod, private SmtpEvents {
   std::optional<LetterOutcome> TakeEarlierOutcome() override { return smtp_.TakeEarlierOutcome(); }
   LetterOutcome Settle() override;
   void Finish(bool keep_connection) override;
-  bool UsesConnection() const override { return true; }
+  bool HangsUpDialUp() const override { return true; }
   void Cancel() override;
   void Disconnect() override;
 

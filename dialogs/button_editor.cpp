@@ -31,6 +31,14 @@ std::string SaveButtonFields(std::string_view buttons_text, int number, const Bu
   return ReplaceIniSection(text, BodySection(number), body);
 }
 
+std::vector<std::string> BodyLines(std::string_view memo_text) {
+  std::vector<std::string> lines;
+  for (const std::string_view line : SplitLines(memo_text)) lines.emplace_back(line);
+  // SplitLines drops what follows the last line end when it is empty: here it is a line.
+  if (memo_text.empty() || memo_text.back() == '\n' || memo_text.back() == '\r') lines.emplace_back();
+  return lines;
+}
+
 std::vector<std::string> MailboxChoices(const IniFile& settings) {
   std::vector<std::string> choices{kAnyMailbox};
   for (int n = 1; n <= 10; ++n) {

@@ -25,6 +25,11 @@ ButtonFields LoadButtonFields(const IniFile& buttons, int number);
 // text, comments and other sections, stays as it was.
 std::string SaveButtonFields(std::string_view buttons_text, int number, const ButtonFields& fields);
 
+// The body template as the body memo holds it: a line ends at each line end and one more
+// follows the last, so an empty memo is one empty line and a body that ends with an empty
+// line keeps it. What the memo shows of a body (its lines joined) reads back the same.
+std::vector<std::string> BodyLines(std::string_view memo_text);
+
 // The mailbox list: "Selected", then "N : address" for each profile with an address.
 std::vector<std::string> MailboxChoices(const IniFile& settings);
 

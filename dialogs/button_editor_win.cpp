@@ -242,7 +242,8 @@ const ui::BindingTable<ButtonFields>& ButtonBindings() {
       ui::Text(cbSubject, &F::subject),
       ui::Text(cbMailBoxSelected, &F::mailbox),
       ui::Flag(cbMultiRequest, &F::multi_request),
-      ui::Lines(mmBody, &F::body)};
+      {mmBody, [](ui::Component& c, const F& f) { ui::ShowLines(c, f.body); },
+       [](const ui::Component& c, F& f) { f.body = BodyLines(c.Caption()); }}};
   return table;
 }
 
@@ -306,6 +307,27 @@ bool TfmButton::Open(HWND owner, int number) {
   ShowWindow(Hwnd(), SW_SHOW);
   Load();
   SetForegroundWindow(Hwnd());
+  return true;
+}
+
+// The editor is no system dialog, so its default button is pressed here: Enter saves,
+// except in the body, where it starts a new line, on another button, which it presses, and
+// in an open drop-down list, where it picks the entry.
+bool TfmButton::OnKeyPreview(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+  if (msg.hwnd == ControlHwnd(fmButton::mmBody)) return false;
+  const auto of_class = [](HWND hwnd, const wchar_t* name) {
+    wchar_t cls[16] = {};
+    return hwnd && GetClassNameW(hwnd, cls, 16) && lstrcmpiW(cls, name) == 0;
+  };
+  const LONG type = GetWindowLongW(msg.hwnd, GWL_STYLE) & BS_TYPEMASK;
+  if (of_class(msg.hwnd, L"Button") && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW)) {
+    SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
+    return true;
+  }
+  const HWND combo = of_class(msg.hwnd, L"ComboBox") ? msg.hwnd : GetParent(msg.hwnd);
+  if (of_class(combo, L"ComboBox") && SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0)) return false;
+  bbSaveClick();
   return true;
 }
 

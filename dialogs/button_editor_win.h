@@ -53,6 +53,9 @@ class TfmButton final : public Dialog {
   void SetSubject(const std::string& text);
   void SetBody(const std::vector<std::string>& lines);
 
+ protected:
+  bool OnKeyPreview(const MSG& msg) override;
+
  private:
   void BindCommands();
   void Load();

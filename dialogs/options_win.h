@@ -21,7 +21,6 @@ class TfmOptions final : public Dialog {
     SettingsFile& settings;
     std::function<void(bool)> close_to_tray;               // the flag, at once
     std::function<void(int, const std::string&)> mailbox;  // mailbox n now has this address
-    std::function<void()> help;                            // the help file's contents
   };
   explicit TfmOptions(Program program);
 
@@ -38,6 +37,8 @@ class TfmOptions final : public Dialog {
  protected:
   void OnShow() override;
   bool OnKeyPreview(const MSG& msg) override;
+  // The page shown: its topic, or the dialog's.
+  std::string HelpSubject() const override;
 
  private:
   void BindCommands();

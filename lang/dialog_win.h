@@ -1,8 +1,11 @@
 // What every dialog shares: it shows in the current language, a close asked for (the
-// caption's cross, Alt+F4) hides it, and hiding ends the modal run it was shown in.
+// caption's cross, Alt+F4) hides it, hiding ends the modal run it was shown in, and F1 opens
+// its help topic.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "ui/window_win.h"
 
@@ -21,6 +24,9 @@ class Dialog : public ui::Window {
   // What a close asked for does: Close() unless the dialog answers it as one of its buttons.
   virtual void OnCloseAsked() { Close(); }
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  // The help on HelpSubject(), the window or the part of it the user is in.
+  void OnHelp() override;
+  virtual std::string HelpSubject() const { return Name(); }
 };
 
 }  // namespace qp

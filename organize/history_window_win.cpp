@@ -5,6 +5,7 @@
 
 #include "base/file_system.h"
 #include "base/working_folder.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "organize/history_form.h"
 #include "ui/component_win.h"
@@ -164,6 +165,8 @@ LRESULT TfmHistory::OnNotify(ui::Component& /*component*/, NMHDR& header) {
     default: return 0;
   }
 }
+
+void TfmHistory::OnHelp() { ShowHelp(Hwnd(), Name()); }
 
 LRESULT TfmHistory::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {

@@ -26,6 +26,7 @@ class TfmHistory final : public ui::Window {
   void OnShow() override;
   LRESULT OnNotify(ui::Component& component, NMHDR& header) override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  void OnHelp() override;  // its help topic
 
  private:
   // The popup menu's entries act on the first selected row.

@@ -12,6 +12,8 @@ namespace qp {
 
 inline constexpr std::string_view kLibraryFolder = "library";
 inline constexpr std::string_view kLibraryIndexFile = "index.txt";
+// The state of an index line of a document that came whole.
+inline constexpr std::string_view kCompleteState = "complete";
 
 // One line of the index.
 struct LibraryEntry {

@@ -14,8 +14,6 @@ namespace qp {
 inline constexpr std::string_view kAnswerTextFile = "answer.txt";
 inline constexpr std::string_view kAnswerPageFile = "page.html";
 inline constexpr std::string_view kRawLetterFile = "letter.eml";
-inline constexpr std::string_view kCompleteState = "complete";
-
 // entry: received, request and service as the caller knows them; the state is filled in
 // here ("complete", or what was kept as it came and why). raw: the letter as fetched, kept
 // whole when no part of it could be read. Pieces of a message/partial set are joined before.

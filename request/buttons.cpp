@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "base/lines.h"
+#include "lang/language.h"
+
 namespace qp {
 
 std::string ButtonSection(int number) { return "Button " + std::to_string(number); }
@@ -26,20 +29,28 @@ ButtonDefinition ReadButtonDefinition(const IniFile& buttons, int number) {
   d.mailbox = buttons.ReadString(section, "Mailbox", "Selected");
   d.multi_request = buttons.ReadBool(section, "MultiRequest", false);
   d.body = ReadBodyTemplate(buttons, number);
-  if (std::string_view fixed = FixedServiceAddress(number); !fixed.empty()) d.service = std::string(fixed);
   return d;
 }
 
-std::string_view FixedServiceAddress(int number) {
+const SettingKey* FixedServiceSetting(int number) {
   switch (number) {
-    case 31: return FixedServices::kStatisticsSubscription;
-    case 32: return FixedServices::kServerStatistics;
-    case 33: return FixedServices::kUserGroup;
+    case 31: return &setting::kStatisticsSubscription;
+    case 32: return &setting::kServerStatistics;
+    case 33: return &setting::kUserGroup;
     case 34:
     case 35:
-    case 36: return FixedServices::kSupport;
-    default: return {};
+    case 36: return &setting::kSupport;
+    default: return nullptr;
   }
+}
+
+std::string FixedServiceAddress(const IniFile& settings, int number) {
+  const SettingKey* key = FixedServiceSetting(number);
+  return key ? std::string(TrimBlanks(ReadSetting(settings, *key))) : std::string();
+}
+
+std::string ServiceNotSetMessage() {
+  return LookupMessage("Адрес этой службы не задан: раздел [Services] файла settings.ini", "textServiceNotSet");
 }
 
 }  // namespace qp

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
+#include "base/settings_schema.h"
 
 namespace qp {
 
@@ -37,15 +38,13 @@ ButtonDefinition ReadButtonDefinition(const IniFile& buttons, int number);
 // a negative "Count" gives none, a missing one a single empty line), at most kMaxBodyLines.
 std::vector<std::string> ReadBodyTemplate(const IniFile& buttons, int number);
 
-// The fixed service addresses of the menu requests 31 to 36; they replace "Service".
-// Kept together here so a release can set them in one place.
-struct FixedServices {
-  static constexpr std::string_view kStatisticsSubscription = "stat-subscribe@quillpost.invalid";
-  static constexpr std::string_view kServerStatistics = "stat@quillpost.invalid";
-  static constexpr std::string_view kUserGroup = "users-subscribe@quillpost.invalid";
-  static constexpr std::string_view kSupport = "support@quillpost.invalid";
-};
-// The address of a fixed request 31..36; empty for other numbers.
-std::string_view FixedServiceAddress(int number);
+// The fixed requests 31 to 36 go to addresses that are product configuration, kept in
+// "settings.ini" (section "Services"); they replace "Service". The setting of number N; null
+// for other numbers.
+const SettingKey* FixedServiceSetting(int number);
+// The address of fixed request N; empty for other numbers and while it is not set.
+std::string FixedServiceAddress(const IniFile& settings, int number);
+// Why a fixed request or the support letter cannot go out: its address is not set.
+std::string ServiceNotSetMessage();
 
 }  // namespace qp

@@ -51,7 +51,7 @@ std::string TrimSpaces(const std::string& s) {
 struct Dispatcher::Run {
   int number = 0;
   bool help_request = false;
-  DispatchOptions options;
+  DispatchOptions options;  // the lists as the run began; the pause, popups and hiding are read when used
   SettingsFile buttons;
   std::string name, service;
   bool multi_request = false;
@@ -235,13 +235,19 @@ void Dispatcher::ReadRunSettings(Run& run) {
   run.method = &MethodFor(run.send_by);
   // The fixed requests and the help request bring their own text.
   if (run.number > 30) host_.SetRequestLine("");
-  if (std::string_view fixed = FixedServiceAddress(run.number); !fixed.empty()) run.service = std::string(fixed);
+  if (FixedServiceSetting(run.number)) run.service = FixedServiceAddress(settings_, run.number);
   if (run.help_request) host_.SetRequestLine("help");
   run.profile = host_.Profile();
 }
 
 bool Dispatcher::Refused(Run& run) {
   const ActiveProfile& profile = run.profile;
+  // A fixed request whose address is not configured would go nowhere.
+  if (FixedServiceSetting(run.number) && run.service.empty()) {
+    host_.Status(ServiceNotSetMessage());
+    if (run.overridden) host_.SelectMailbox(run.remembered);
+    return true;
+  }
   if (profile.email.empty()) {
     host_.ErrorBox(LookupMessage("Почтовый ящик не настроен.", "EmptyEmail"));
     host_.OpenOptions();
@@ -344,7 +350,7 @@ bool Dispatcher::SendLetter(Run& run, const Letter& letter) {
   const std::string id =
       "<" + std::to_string(host_.Milliseconds()) + "." + std::to_string(++message_ids_) + "@" + DomainOf(profile.email) + ">";
   // With no pause between letters, the next one's commands may carry this one's end.
-  run.method->AnotherFollows(run.index > 0 && !(run.options.list2 && run.options.delay));
+  run.method->AnotherFollows(run.index > 0 && !(run.options.list2 && host_.Options().delay));
   const std::string date = host_.MailDate();
   const bool sent = run.method->Send(profile, message, date, id);
   // The gateway's answer is later known by the request it answers.
@@ -370,7 +376,7 @@ void Dispatcher::ReportLetter(Run& run, const Letter& letter) {
   } else {
     ReportOutcome(run, letter);
   }
-  if (run.options.list2 && run.options.delay && run.index > 0) WaitBetweenLetters(run.delay);
+  if (run.options.list2 && host_.Options().delay && run.index > 0) WaitBetweenLetters(run.delay);
   counter_.Advance();
   --run.index;
 }
@@ -380,12 +386,12 @@ void Dispatcher::ReportOutcome(Run& run, const Letter& letter, std::optional<Let
     // Neither a success nor a failure: sent again, the letter may arrive twice.
     run.unknown_outcome = LookupMessage("Неизвестно, принял ли сервер запрос: связь прервалась до его ответа.", "textSendUnknown") + " " +
                           std::string(CutChars(letter.request, 30));
-    if (run.options.popups) host_.Popup(letter.request, run.unknown_outcome);
+    if (host_.Options().popups) host_.Popup(letter.request, run.unknown_outcome);
     host_.Status(run.unknown_outcome);
     host_.LetterCounted();
     return;
   }
-  if (run.options.popups) {
+  if (host_.Options().popups) {
     if (answered) {
       host_.Popup(letter.request, *answered == LetterOutcome::kAccepted
                                       ? SentText(letter.request)
@@ -404,7 +410,7 @@ void Dispatcher::ReportOutcome(Run& run, const Letter& letter, std::optional<Let
 }
 
 void Dispatcher::EndRun(Run& run, bool ran_out) {
-  const bool hang_up = run.dialup && run.method->UsesConnection();
+  const bool hang_up = run.dialup && run.method->HangsUpDialUp();
   if (ran_out) {
     run.method->Finish(run.keep_connection);
     if (hang_up) host_.HangUp();
@@ -420,7 +426,7 @@ void Dispatcher::EndRun(Run& run, bool ran_out) {
   }
   // A letter nobody can say arrived is what the user must hear last, unless an error is to be read.
   if (!run.unknown_outcome.empty() && (abort_ || !error_)) host_.Status(run.unknown_outcome);
-  if (run.options.hide_when_done) host_.Minimize();
+  if (host_.Options().hide_when_done) host_.Minimize();
   if (run.overridden) host_.SelectMailbox(run.remembered);
 }
 

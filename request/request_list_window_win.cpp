@@ -9,6 +9,7 @@
 #include "base/lines.h"
 #include "base/settings_schema.h"
 #include "base/working_folder.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "request/request_list_form.h"
 #include "request/request_lists.h"
@@ -179,6 +180,8 @@ void TfmRequestList2::bbCopyClick() {
 void TfmRequestList2::bbSaveClick() {
   if (std::string file = ChooseFile(Hwnd(), true); !file.empty()) SaveTo(file, false);
 }
+
+void TfmRequestList2::OnHelp() { ShowHelp(Hwnd(), Name()); }
 
 LRESULT TfmRequestList2::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   switch (msg) {

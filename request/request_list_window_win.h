@@ -30,6 +30,7 @@ class TfmRequestList2 final : public ui::Window {
  protected:
   void OnShow() override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  void OnHelp() override;  // its help topic
 
  private:
   void bbImportClick();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/file_io.h"
+#include "base/integer_text.h"
 #include "base/lines.h"
 #include "base/process.h"
 #include "base/scope_guard.h"
@@ -98,6 +99,16 @@ TEST(ProcessState, AResetPutsEverySharedValueBackAsAStartFindsIt) {
   EXPECT_EQ(LastStatus(), "");
   ShowStatus("later");
   EXPECT_EQ(shown, "готово");  // the sink went with the reset
+}
+
+TEST(PaddedNumbers, ZerosFillUpToTheWidthAndLongerNumbersAreWrittenWhole) {
+  EXPECT_EQ(PaddedDecimal(0, 2), "00");
+  EXPECT_EQ(PaddedDecimal(7, 2), "07");
+  EXPECT_EQ(PaddedDecimal(2026, 2), "2026");
+  EXPECT_EQ(PaddedDecimal(4294967295u, 0), "4294967295");
+  EXPECT_EQ(PaddedHex(0x90312, 8), "00090312");
+  EXPECT_EQ(PaddedHex(0x80090325u, 8), "80090325");
+  EXPECT_EQ(PaddedHex(0xABCDEF, 1), "ABCDEF");
 }
 
 }  // namespace

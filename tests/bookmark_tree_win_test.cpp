@@ -94,6 +94,21 @@ TEST_F(BookmarkTreeTest, SelectingABookmarkOrASearchTemplateActivatesIt) {
   EXPECT_EQ(Caption("bb22"), "Яндекс 2");
 }
 
+// While the template is in force its captions stay on the search buttons: through a change of
+// language and the window's way into the tray and back.
+TEST_F(BookmarkTreeTest, TheSearchTemplatesCaptionsOutlastTheLanguageAndTheTray) {
+  test::WriteAll(dir / "English.lng", "[fmMain]\r\nfmMain.bb21.Caption=&Search 1\r\nfmMain.bb22.Caption=S&earch 2\r\n");
+  TreeView_SelectItem(tree, Item({1}));
+  TreeView_SelectItem(tree, Item({1, 0}));
+  Command("miLang1");
+  EXPECT_EQ(Caption("bb21"), "Яндекс 1");
+  Command("miMinimize");  // the mini window in its place, and back
+  Command("miMinimize");
+  ASSERT_TRUE(IsWindowVisible(window->Hwnd()));
+  EXPECT_EQ(Caption("bb21"), "Яндекс 1");
+  EXPECT_EQ(Caption("bb22"), "Яндекс 2");
+}
+
 // Each entry of the menu puts its node where it says, with its picture; a deletion asks
 // first; the file at exit holds what the view shows.
 TEST_F(BookmarkTreeTest, TheMenuCommandsEditTheTreeAndTheFileKeepsTheEdits) {

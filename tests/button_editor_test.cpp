@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/ini_edit.h"
+#include "base/lines.h"
 
 namespace qp {
 namespace {
@@ -56,6 +59,18 @@ TEST(ButtonEditor, BodiesEmptyAndMissing) {
   saved = SaveButtonFields(kButtons, 22, f);
   EXPECT_NE(saved.find("[Button 22]\r\nName=Other\r\n"), std::string::npos);
   EXPECT_EQ(saved.rfind(kButtons, 0), 0u) << "the rest stays in front, untouched";
+}
+
+// The body memo read back: one more line than line ends, so showing a body and reading it
+// back gives the same lines.
+TEST(ButtonEditor, TheBodyMemoReadsAsManyLinesAsItShows) {
+  const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+      {"", {""}}, {"a", {"a"}}, {"a\r\n", {"a", ""}}, {"a\r\n\r\nb", {"a", "", "b"}}, {"\r\n", {"", ""}},
+  };
+  for (const auto& [text, lines] : cases) {
+    EXPECT_EQ(BodyLines(text), lines) << text;
+    EXPECT_EQ(BodyLines(JoinLines(lines)), lines) << text;
+  }
 }
 
 TEST(IniEdit, LineEndsFollowTheFileAndNamesMatchWithoutCase) {

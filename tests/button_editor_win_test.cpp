@@ -86,6 +86,28 @@ TEST_F(ButtonEditorTest, SavingWritesThatButtonOnlyAndTheWindowShowsTheNewCaptio
   EXPECT_EQ(Caption(fmMain::Numbered(fmMain::miRQ, 3)), "Text");
 }
 
+// An emptied body is one empty line, a body ending in an empty line keeps it, and Enter in a
+// field saves as "Сохранить изменения и выйти" does; in the body it starts a new line.
+TEST_F(ButtonEditorTest, TheBodyIsSavedAsShownAndEnterSaves) {
+  Start();
+  Activate();
+  InEditor(fmMain::Numbered(fmMain::miRQ, 3), [&](TfmButton& editor) {
+    Type(editor, "mmBody", "");
+    Press(editor, "bbSave");
+  });
+  EXPECT_NE(Buttons().find("[body 3]\r\nCount=0\r\n0=\r\n"), std::string::npos) << Buttons();
+  InEditor(fmMain::Numbered(fmMain::miRQ, 3), [&](TfmButton& editor) {
+    Type(editor, "mmBody", "send %request%\r\n");
+    MSG in_body{editor.ControlHwnd("mmBody"), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_FALSE(ui::Window::PreTranslate(in_body));
+    EXPECT_TRUE(IsWindowVisible(editor.Hwnd()));
+    MSG in_name{editor.ControlHwnd("edName"), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    EXPECT_TRUE(ui::Window::PreTranslate(in_name));
+    EXPECT_FALSE(IsWindowVisible(editor.Hwnd()));
+  });
+  EXPECT_NE(Buttons().find("[body 3]\r\nCount=1\r\n0=send %request%\r\n1=\r\n"), std::string::npos) << Buttons();
+}
+
 TEST_F(ButtonEditorTest, LeavingWritesNothingAndTheSearchButtonHasNumber22) {
   Start();
   Activate();

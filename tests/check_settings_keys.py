@@ -4,7 +4,7 @@
 Every reader and writer of the settings names a key by its row of the schema
 (`setting::kSendBy`), so a key that is not in the table cannot be read or written without a
 section name spelt out somewhere else. This prints every string literal naming a section of
-the settings ("Settings", "SMTP", "Emails", "TheBat", "Incoming") in the program's code outside the
+the settings ("Settings", "SMTP", "Emails", "TheBat", "Incoming", "Services") in the program's code outside the
 schema, comments left aside, and exits 1 when there is one.
 
   check_settings_keys.py ROOT [--plant FILE:TEXT]
@@ -19,7 +19,7 @@ import sys
 
 FOLDERS = ("base", "ui", "lang", "request", "delivery", "capture", "organize", "app", "dialogs")
 SCHEMA = "base/settings_schema.h"
-SECTIONS = {"settings", "smtp", "emails", "thebat", "incoming"}
+SECTIONS = {"settings", "smtp", "emails", "thebat", "incoming", "services"}
 # Comments first, so that a literal inside one is skipped and a "//" inside a literal is not.
 TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
 

@@ -115,7 +115,19 @@ TEST(ButtonDefinitions, BodyLinesFollowCountWithGapsReadEmpty) {
   ButtonDefinition five = ReadButtonDefinition(buttons, 5);
   EXPECT_EQ(five.mailbox, "Selected");
   EXPECT_TRUE(five.multi_request);
-  EXPECT_EQ(ReadButtonDefinition(buttons, 34).service, FixedServices::kSupport);
+}
+
+TEST(ButtonDefinitions, FixedRequestsTakeTheirAddressFromTheSettings) {
+  IniFile settings;
+  WriteSetting(settings, setting::kStatisticsSubscription, "subscribe@example.net");
+  WriteSetting(settings, setting::kServerStatistics, "stat@example.net");
+  WriteSetting(settings, setting::kUserGroup, " group@example.net ");
+  WriteSetting(settings, setting::kSupport, "support@example.net");
+  const std::vector<std::string> expected = {"subscribe@example.net", "stat@example.net",    "group@example.net",
+                                             "support@example.net",   "support@example.net", "support@example.net"};
+  for (int n = kFirstFixedRequest; n <= kLastFixedRequest; ++n) EXPECT_EQ(FixedServiceAddress(settings, n), expected[n - 31]) << n;
+  EXPECT_EQ(FixedServiceAddress(settings, 1), "");
+  EXPECT_EQ(FixedServiceAddress(IniFile(), 34), "");  // shipped unset
 }
 
 TEST(UrlCoding, TheContractExamples) {

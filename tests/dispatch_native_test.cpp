@@ -11,10 +11,12 @@
 
 #include "base/process.h"
 #include "base/working_folder.h"
+#include "delivery/mapi_mail.h"
 #include "lang/language.h"
 #include "organize/history.h"
 #include "organize/sent_log.h"
 #include "posix_connector.h"
+#include "request/buttons.h"
 #include "request/dispatch.h"
 #include "test_support.h"
 
@@ -59,7 +61,11 @@ class FakeHost : public DispatchHost {
   const ActiveProfile& Profile() override { return profile; }
   DispatchOptions Options() override {
     auto on = [&](const char* item) { return ticks.count(item) != 0; };
-    return {.list1 = on("miRQList1"), .list2 = on("miRQList2"), .delay = on("miRLDelay"), .popups = on("miPopUps")};
+    return {.list1 = on("miRQList1"),
+            .list2 = on("miRQList2"),
+            .delay = on("miRLDelay"),
+            .popups = on("miPopUps"),
+            .hide_when_done = on("miHideWhenDone1")};
   }
   std::vector<std::string> RequestList(int which) override { return which == 1 ? list1 : list2; }
   std::string SearchRequest() override { return "search words"; }
@@ -71,6 +77,15 @@ class FakeHost : public DispatchHost {
   }
   Connector& Network() override { return connector; }
   std::string MailDate() override { return "Wed, 09 Dec 2026 07:10:00 +0000"; }
+  SimpleMapi* mapi = nullptr;
+  SimpleMapi* Mapi() override { return mapi; }
+  std::vector<std::string> calls;  // Dial, HangUp and Minimize, in their order
+  bool Dial() override {
+    calls.push_back("Dial");
+    return true;
+  }
+  void HangUp() override { calls.push_back("HangUp"); }
+  void Minimize() override { calls.push_back("Minimize"); }
   std::vector<std::string> started;  // the parameters of each mail program started
   bool ShellOpen(const std::string&, const std::string& parameters) override {
     started.push_back(parameters);
@@ -211,12 +226,22 @@ TEST_F(DispatchTest, AButtonsOwnMailboxIsUsedAndTheChoiceRestoredEvenWhenRefused
 
 TEST_F(DispatchTest, FixedRequestsGoToTheirAddressWithTheirSubjectAndClearTheLine) {
   host.line = "something typed";
+  WriteSetting(settings, setting::kSupport, "support@example.net");
   Make().DispatchRequest(34);
   auto letters = server.Letters();
   ASSERT_EQ(letters.size(), 1u);
   EXPECT_NE(letters[0].find("Subject: get version"), std::string::npos);
-  EXPECT_NE(letters[0].find("support@quillpost.invalid"), std::string::npos);
+  EXPECT_NE(letters[0].find("support@example.net"), std::string::npos);
   EXPECT_EQ(host.line, "");
+}
+
+// Until the product's addresses are configured a fixed request sends nothing.
+TEST_F(DispatchTest, AFixedRequestWithoutItsAddressIsRefusedAndSaysWhy) {
+  WriteSetting(settings, setting::kSupport, "support@example.net");  // another service's
+  Make().DispatchRequest(32);
+  EXPECT_TRUE(server.Letters().empty());
+  EXPECT_EQ(host.statuses.back(), ServiceNotSetMessage());
+  EXPECT_TRUE(host.buttons_enabled);
 }
 
 TEST_F(DispatchTest, AHelpRequestAsksTheServiceForHelp) {
@@ -242,6 +267,58 @@ TEST_F(DispatchTest, CancelDuringThePauseEndsTheRunAtOnce) {
   EXPECT_EQ(server.Letters().size(), 1u);
   EXPECT_EQ(host.statuses.back(), "Отправка запроса была отменена.");
 }
+
+// The pause, the popups and the hiding are read as each is needed: ticked during a list run
+// they apply from the next letter.
+TEST_F(DispatchTest, SwitchesTickedDuringAListRunApplyFromTheNextLetter) {
+  WriteSetting(settings, setting::kListDelay, "0");
+  host.ticks = {"miRQList2"};
+  host.list2 = {"a", "b", "c"};
+  bool waited = false;
+  host.on_status = [&](const std::string& text) {
+    if (host.letters == 1) host.ticks.insert({"miRLDelay", "miPopUps", "miHideWhenDone1"});
+    if (text.starts_with("Waiting")) waited = true;
+  };
+  Make().DispatchRequest(1);
+  EXPECT_EQ(server.Letters().size(), 3u);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(host.popups.size(), 2u);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"Minimize"});
+}
+
+// A mail program that takes every letter.
+class AcceptingMapi final : public SimpleMapi {
+ public:
+  unsigned Logon(const std::string&, const std::string&, unsigned, std::uintptr_t& session) override {
+    session = 1;
+    return kMapiSuccess;
+  }
+  unsigned Logoff(std::uintptr_t) override { return kMapiSuccess; }
+  Resolved ResolveName(std::uintptr_t, const std::string& name, unsigned) override { return {kMapiSuccess, name, "SMTP:" + name, "id"}; }
+  unsigned SendMail(std::uintptr_t, const MapiLetter&, unsigned) override { return kMapiSuccess; }
+  unsigned SaveMail(std::uintptr_t, const MapiLetter&, std::string&) override { return kMapiSuccess; }
+};
+
+struct DialUpCase {
+  int send_by;
+  std::vector<std::string> calls;
+};
+class DialUpTest : public DispatchTest, public ::testing::WithParamInterface<DialUpCase> {};
+
+// With "dialup" on the line is dialled before the letter; SMTP and MAPI hang it up at the end
+// of the run, direct delivery leaves it up.
+TEST_P(DialUpTest, TheLineIsHungUpAfterTheMethodsThatSendOverIt) {
+  AcceptingMapi mapi;
+  host.mapi = &mapi;
+  host.line = "http://example.com/";
+  WriteFlagSetting(settings, setting::kDialUp, true);
+  WriteIntegerSetting(settings, setting::kSendBy, GetParam().send_by);
+  Make().DispatchRequest(1);
+  EXPECT_EQ(host.calls, GetParam().calls);
+}
+INSTANTIATE_TEST_SUITE_P(Methods, DialUpTest,
+                         ::testing::Values(DialUpCase{kSendBySmtp, {"Dial", "HangUp"}}, DialUpCase{kSendByMapi, {"Dial", "HangUp"}},
+                                           DialUpCase{kSendByRelay, {"Dial"}}));
 
 // One report a letter, only while "Всплывающий отчет ;)" is ticked; a long request shows its
 // first 30 characters, the address is the request without its comment.

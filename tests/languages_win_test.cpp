@@ -145,5 +145,46 @@ TEST_F(LanguagesTest, TheTemplateHoldsTheWindowsAndTheMessagesAndIsTheSameAtEver
   EXPECT_NE(test::ReadAll(dir / "Custom.lng").find("fmMain.miExit.Caption="), std::string::npos);
 }
 
+// The browser's two labels say what they do, in each shipped language.
+TEST_F(LanguagesTest, TheBrowserLabelsHaveTheirHintsInEveryShippedLanguage) {
+  Ship({"English.lng", "Russian.lng", "Ukraine.lng"});
+  const char* const hook[] = {"Copy the address of the active web page from the browser.",
+                              "Копировать адрес активной страницы Интернет из броузера.",
+                              "Копіювати адресу активної сторінки Інтернет з браузера."};
+  const char* const favorites[] = {"Internet Explorer Favorites", "Избранное Internet Explorer", "Вибране Internet Explorer"};
+  for (int lang : {0, 1, 2}) {
+    test::WriteAll(dir / "settings.ini", "[Settings]\r\nlang=" + std::to_string(lang) + "\r\n");
+    Start();
+    EXPECT_EQ(window->Find(fmMain::lbHookURL)->Hint(), hook[lang]) << lang;
+    EXPECT_EQ(window->Find(fmMain::lbFavorites)->Hint(), favorites[lang]) << lang;
+    DestroyWindow(window->Hwnd());
+    window.reset();
+  }
+}
+
+// The hidden entry is reached by Ctrl+Shift+L; the mini window and the button editor, never
+// opened in this run, are in the template all the same.
+TEST_F(LanguagesTest, CtrlShiftLWritesTheTemplateWithTheWindowsNotOpenedYet) {
+  Ship({"strings"});
+  test::WriteAll(dir / "Custom.lng", "\xEF\xBB\xBF");  // kept in UTF-8
+  Start();
+  Activate();
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  MSG press{window->ControlHwnd(fmMain::cbComboBox), WM_KEYDOWN, 'L', 0, 0, {}};
+  const bool taken = ui::Window::PreTranslate(press);
+  keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_TRUE(taken);
+  const std::string written = test::ReadAll(dir / "Custom.lng");
+  for (const char* line : {"[fmMiniQPT]", "fmMiniQPT.bbExit.Hint=Выход в полный режим", "[fmButton]",
+                           "fmButton.Caption=Редактирование параметров кнопки и запроса", "[fmRequestList2]"}) {
+    EXPECT_NE(written.find(line), std::string::npos) << line;
+  }
+  EXPECT_LT(written.find("[fmMiniQPT]"), written.find("[fmButton]"));
+}
+
 }  // namespace
 }  // namespace qp

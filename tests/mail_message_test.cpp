@@ -47,5 +47,23 @@ TEST(MailMessage, AKnownOrMerelyUnfamiliarCharsetNameIsKept) {
   EXPECT_EQ(Header(RenderMessage(Letter("ok", "iso-8859-5"), "date", "<4@x>").text, "Content-Type"), "text/plain; charset=iso-8859-5");
 }
 
+struct DateCase {
+  std::time_t moment;
+  int offset_minutes;
+  const char* field;
+};
+
+class MailDate : public testing::TestWithParam<DateCase> {};
+
+TEST_P(MailDate, IsWrittenWithTwoDigitFieldsAndTheSignedOffset) {
+  EXPECT_EQ(FormatMailDate(GetParam().moment, GetParam().offset_minutes), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, MailDate,
+                         testing::Values(DateCase{1797140412, 0, "Sun, 13 Dec 2026 05:40:12 +0000"},
+                                         DateCase{1797140412, -480, "Sat, 12 Dec 2026 21:40:12 -0800"},
+                                         DateCase{1797140412, 330, "Sun, 13 Dec 2026 11:10:12 +0530"},
+                                         DateCase{1799118245, -30, "Tue, 05 Jan 2027 02:34:05 -0030"}));
+
 }  // namespace
 }  // namespace qp

@@ -86,7 +86,7 @@ TEST_F(ShellTest, AMissingHelpFileIsNamedInAMessage) {
   });
   Command("miHelpContens");
   bool named = false;
-  for (const std::string& text : said) named = named || text.find("quillpost.hlp") != std::string::npos;
+  for (const std::string& text : said) named = named || text.find("quillpost_en.chm") != std::string::npos;
   EXPECT_TRUE(named);
 }
 

@@ -143,6 +143,22 @@ TEST(MapiSend, WithoutSimpleMapiTheRefusalSaysWhy) {
             "MAPI services are not available on this system\r\nGetProcAddress for MAPI.DLL function(s) failed: MAPIAddress");
 }
 
+// The logon the mail program's own dialog brings about is a logon like any other: nothing is
+// said and the letter goes. Each of the four steps of a letter moves the bar by 10.
+TEST(MapiSend, ALogonRecoveredThroughTheDialogIsNoErrorAndTheBarGoesByTen) {
+  FakeMapi mapi;
+  mapi.logon_failures = 1;
+  TEmail mail(&mapi);
+  Progress progress;
+  MapiSendMethod method(mail, progress);
+  EXPECT_TRUE(method.Prepare(ActiveProfile{}));
+  MailMessage letter;
+  letter.recipients = "www4mail@example.org";
+  EXPECT_TRUE(method.Send(ActiveProfile{}, letter, "", ""));
+  EXPECT_TRUE(progress.statuses.empty());
+  EXPECT_EQ(progress.steps * 5, 40);
+}
+
 TEST(MapiSend, ALogonFailureIsShownAndTheLetterIsStillTried) {
   FakeMapi mapi;
   mapi.logon_failures = 2;  // both the plain and the dialog logon fail; sending logs on again

@@ -48,6 +48,29 @@ TEST_F(MiniWindowTest, CtrlMPutsItAtTheBottomRightInsteadOfTheMainWindowAndBack)
   EXPECT_TRUE(IsWindowVisible(window->Hwnd()));
 }
 
+// Moved by the user, it comes back there at the next Ctrl+M, not at the corner.
+TEST_F(MiniWindowTest, ItComesBackWhereItWasLeft) {
+  Command("miMinimize");
+  SetWindowPos(Mini(), nullptr, 100, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Command("miMinimize");
+  Command("miMinimize");
+  RECT r{};
+  GetWindowRect(Mini(), &r);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_TRUE(GetWindowLongW(Mini(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+// Whatever shows the main window, here a link from the browser's page, ends the mini
+// window's stand-in.
+TEST_F(MiniWindowTest, ShowingTheMainWindowHidesIt) {
+  Command("miMinimize");
+  ASSERT_TRUE(IsWindowVisible(Mini()));
+  test::WriteAll(dir / "link.txt", "http://example.com/link\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window->Hwnd()) != FALSE; }));
+  EXPECT_FALSE(IsWindowVisible(Mini()));
+}
+
 // The mini line goes into the main request line and the automatic-mode button sends it (the
 // profile is not set up, so the dispatch refuses with its message and opens the options); an empty line does
 // nothing at all.

@@ -1,6 +1,8 @@
 // The local proxy's reading of browser requests.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "base/text_codec.h"
 #include "capture/proxy_request.h"
 
@@ -23,7 +25,6 @@ TEST(ProxyRequest, OnlyAPageRequestGivesAnAddress) {
   // Another line smuggled in with a bare line feed would reach the letter.
   EXPECT_EQ(ProxyRequestAddress("GET http://held.out/a\nsend http://evil.example/ HTTP/1.0\r\n\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("POST http://example.com/form HTTP/1.1\r\n\r\n"), "");
-  EXPECT_EQ(ProxyRequestAddress("CONNECT update.example.com:443 HTTP/1.1\r\n\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("GET http://example.com/a b HTTP/1.1\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("GET  http://example.com/ HTTP/1.1\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("GET http://example.com/\t HTTP/1.1\r\n"), "");
@@ -32,6 +33,29 @@ TEST(ProxyRequest, OnlyAPageRequestGivesAnAddress) {
   EXPECT_EQ(ProxyRequestAddress("GET http://example.com/ HTTP/2.0\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("GET http://example.com/ HTTP/1.x\r\n"), "");
   EXPECT_EQ(ProxyRequestAddress("GET ftp://ftp.example.org/pub/ HTTP/1.0\r\n"), "ftp://ftp.example.org/pub/");
+}
+
+// A browser asks for an https page with CONNECT and names only the host: the request is the
+// site's first page. Anything that is not a host and a port gives nothing.
+TEST(ProxyRequest, AConnectIsTheFirstPageOfItsSite) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n", "https://example.com/"},
+      {"CONNECT mail.example-1.org:8443 HTTP/1.0\r\n\r\n", "https://mail.example-1.org:8443/"},
+      {"CONNECT [2001:db8::1]:443 HTTP/1.1\r\n\r\n", "https://[2001:db8::1]/"},
+      {"CONNECT example.com HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT example.com: HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT example.com:0 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT example.com:65536 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT :443 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT ex/ample.com:443 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT user@example.com:443 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT [example.com]:443 HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT example.com:443\nsend http://evil.example/ HTTP/1.1\r\n\r\n", ""},
+      {"CONNECT example.com:443 HTTP/2\r\n\r\n", ""},
+      {"CONNECT example.com:443 HTTP/1.1", ""},
+      {"CONNECTexample.com:443 HTTP/1.1\r\n\r\n", ""},
+  };
+  for (const auto& [request, address] : cases) EXPECT_EQ(ProxyRequestAddress(request), address) << request;
 }
 
 TEST(ProxyRequest, TheReplyCarriesTheAddress) {

@@ -45,6 +45,7 @@ class Relay : public ::testing::Test {
     letter.recipients = recipients;
     letter.subject = "http://example.com/";
     letter.body = "send http://example.com/";
+    letter.x_mailer = "Quillpost";
     return relay.Send(profile, letter, "Thu, 10 Dec 2026 10:00:00 +0000", "<1@home.test>");
   }
 
@@ -103,6 +104,21 @@ TEST_F(Relay, DomainsThatTakeNoMailAreNamedAndTheOthersStillDelivered) {
   EXPECT_NE(failed.find("web.test: у домена нет почтовых серверов (MX)"), std::string::npos) << failed;
   EXPECT_NE(failed.find("down.test: ни один почтовый сервер домена не принял соединение"), std::string::npos) << failed;
   EXPECT_EQ(failed.find("one.test"), std::string::npos) << failed;
+}
+
+// What the dispatch shows next replaces the status line: one box keeps each failed domain's
+// reason. The letter that went carries no "X-Mailer".
+TEST_F(Relay, TheFailedDomainsReasonsStayInABox) {
+  test::ChildProcess dns({"/usr/bin/python3", QP_SOURCE_DIR "/tests/dns_server.py", "--mx", "one.test=10:mx.one.test", "--a",
+                          "mx.one.test=127.0.0.21", "--mx", "nullmx.test=0:."});
+  EXPECT_FALSE(Send(std::stoi(dns.FirstLine()), "a@nullmx.test, b@absent.test, e@one.test"));
+  EXPECT_EQ(progress_.statuses.back(), "Error sending message");
+  ASSERT_EQ(progress_.boxes.size(), 1u);
+  EXPECT_EQ(progress_.boxes[0],
+            "Error sending message\r\nПисьмо не доставлено в домен nullmx.test: домен не принимает почту (null MX)"
+            "\r\nПисьмо не доставлено в домен absent.test: такого домена нет");
+  ASSERT_EQ(first_.Letters().size(), 1u);
+  EXPECT_EQ(first_.Letters()[0].find("X-Mailer"), std::string::npos);
 }
 
 TEST_F(Relay, MissingSettingsAreListedInOneBoxAndNothingGoes) {

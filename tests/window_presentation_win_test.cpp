@@ -160,6 +160,23 @@ TEST_F(PresentationTest, TheFirstActivationRestoresTheViewAndTheSwitchesAndTheEx
   }
 }
 
+// The restored switch puts the window in the topmost layer, as Ctrl+A does, and it stays there
+// when the window comes back from the tray. (The order that makes the restore take at a real
+// start is shown by the end-to-end start test.)
+TEST_F(PresentationTest, AStoredStayOnTopPutsTheWindowInTheTopmostLayer) {
+  test::WriteAll(dir / "settings.ini", "[Settings]\r\nOn_top=1\r\n");
+  Start();
+  ShowWindow(window->Hwnd(), SW_SHOWNOACTIVATE);
+  Activate();
+  EXPECT_TRUE(window->Find("miStayOnTop")->Checked());
+  EXPECT_TRUE(ExStyle() & WS_EX_TOPMOST);
+  Command("miMinimize");  // the mini window in its place, and back
+  Command("miMinimize");
+  EXPECT_TRUE(ExStyle() & WS_EX_TOPMOST);
+  Command("miStayOnTop");
+  EXPECT_FALSE(ExStyle() & WS_EX_TOPMOST);
+}
+
 // A stored place the window would stand off every monitor at (a monitor unplugged) gives way
 // to the work area's top-left corner; a place on the screen is kept.
 TEST_F(PresentationTest, AStoredPlaceOffEveryMonitorComesBackOnTheWorkArea) {

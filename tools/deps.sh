@@ -53,12 +53,13 @@ packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
           wine wine64 xvfb xauth xdotool xclip x11-utils libx11-dev imagemagick locales python3 python3-aiosmtpd dnsmasq-base
           clang clang-format libclang-rt-14-dev chromium curl
+          fp-utils  # chmcmd and chmls: the help is compiled and checked with them
           zlib1g-dev libz-mingw-w64-dev  # inflate for the archives answers come in, native and Windows
           libgnutls30)  # Wine's Schannel, the program's TLS, is built on it (only recommended by Wine)
 # "bench": what the benchmark scripts need besides.
 for group in "$@"; do
   case $group in
-    bench) packages+=(msmtp) ;;
+    bench) packages+=(msmtp fetchmail) ;;
     *) echo "error: unknown package group '$group'" >&2; exit 2 ;;
   esac
 done

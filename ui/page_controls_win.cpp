@@ -79,6 +79,12 @@ int PageControls::Current(std::string_view page_control) const {
 
 int PageControls::Count(std::string_view page_control) const { return static_cast<int>(PagesOf(page_control).size()); }
 
+std::string PageControls::CurrentName(std::string_view page_control) const {
+  const std::vector<const WinComponent*> pages = PagesOf(page_control);
+  const int index = Current(page_control);
+  return index >= 0 && index < static_cast<int>(pages.size()) ? pages[static_cast<std::size_t>(index)]->Name() : std::string();
+}
+
 void PageControls::Notified(const WinComponent& control, const NMHDR& header) const {
   if (control.GetKind() == Kind::PageControl && header.code == TCN_SELCHANGE) Show(control.Name(), Current(control.Name()));
 }

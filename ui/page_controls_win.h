@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,8 @@ class PageControls {
   void Show(std::string_view page_control, int index) const;
   int Current(std::string_view page_control) const;
   int Count(std::string_view page_control) const;
+  // The name of the page shown; empty when there is none.
+  std::string CurrentName(std::string_view page_control) const;
   // A tab clicked shows its page.
   void Notified(const WinComponent& control, const NMHDR& header) const;
   // Buttons drawn by the theme paint what lies behind them by asking the window to erase:

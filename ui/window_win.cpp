@@ -50,6 +50,9 @@ void Window::SetTitle(std::string_view text) {
 }
 std::size_t Window::ComponentCount() const { return components_.size(); }
 Component& Window::ComponentAt(std::size_t index) { return *components_.at(index); }
+Component* Window::CommandComponent(UINT id) {
+  return id >= kFirstCommandId && id - kFirstCommandId < components_.size() ? components_[id - kFirstCommandId].get() : nullptr;
+}
 
 WinComponent* Window::ByName(std::string_view name) const {
   for (const auto& c : components_) {
@@ -345,6 +348,10 @@ bool Window::PreTranslate(MSG& msg) {
     if (w->hwnd_ != root || !root) continue;
     if (msg.message == WM_KEYDOWN && w->OnKeyPreview(msg)) return true;
     if (w->shortcuts_ && TranslateAcceleratorW(root, w->shortcuts_, &msg)) return true;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_F1) {
+      w->OnHelp();
+      return true;
+    }
     // Tab and arrow navigation between controls, but Enter and Escape stay with the
     // control or the key preview, which give them their own meaning.
     if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) return false;

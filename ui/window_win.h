@@ -47,16 +47,19 @@ class Window : public Form {
   // Whether a BitButton's caption shows whole, beside its glyph, in the window's font.
   bool CaptionFits(std::string_view name) const;
   HMENU SubmenuOf(std::string_view name) const;  // a Menu or PopupMenu component's menu
+  // The component a menu entry's or control's command identifier belongs to, or nullptr.
+  Component* CommandComponent(UINT id);
   // A dialog's life once it shows: runs its messages until it hides, then destroys it.
   void RunModalAndDestroy(HWND owner);
   // Brings page index of a PageControl to the front, its tabs named after their pages.
   void ShowPage(std::string_view page_control, int index) { pages_.Show(page_control, index); }
   int CurrentPage(std::string_view page_control) const { return pages_.Current(page_control); }
   int PageCount(std::string_view page_control) const { return pages_.Count(page_control); }
+  std::string CurrentPageName(std::string_view page_control) const { return pages_.CurrentName(page_control); }
   // The button Enter presses in a dialog.
   void SetDefaultButton(std::string_view name);
 
-  // Called by the message loop for every message: shortcuts, the window's key preview
+  // Called by the message loop for every message: shortcuts, the window's key preview, F1
   // and dialog-style keyboard navigation. true when the message was consumed.
   static bool PreTranslate(MSG& msg);
 
@@ -76,6 +79,8 @@ class Window : public Form {
   virtual LRESULT OnNotify(Component& /*component*/, NMHDR& /*header*/) { return 0; }
   // Keys reach the window before its controls; return true to swallow the key.
   virtual bool OnKeyPreview(const MSG& /*msg*/) { return false; }
+  // F1 that neither the key preview nor a shortcut took: the window's help, where it has one.
+  virtual void OnHelp() {}
   // Everything not handled here goes to DefWindowProc.
   virtual LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
 

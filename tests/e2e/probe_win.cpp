@@ -280,6 +280,10 @@ int wmain(int argc, wchar_t** argv) {
     Print(std::string(IsWindowVisible(window) ? "visible" : "hidden") + (IsIconic(window) ? " iconic" : "") + "\n");
     return 0;
   }
+  if (command == L"topmost") {  // whether the window stands in the topmost layer
+    Print((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? "topmost\n" : "normal\n");
+    return 0;
+  }
   if (command == L"rect") {  // the window's rectangle, then the work area's, then whether it may be activated
     RECT r{}, work{};
     GetWindowRect(window, &r);

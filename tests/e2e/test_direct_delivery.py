@@ -63,7 +63,12 @@ class DirectDelivery(ProgramTest):
         p.start("http://example.com/")
         p.probe("click", "TfmMain", "Страница")
         self.assertTrue(wait_for(lambda: len(self.servers[1].received()) == 1, timeout=30))
-        # The run ends with its error, not with the success message.
+        # A box keeps the failed domain's reason; the run ends with its error after it.
+        box = lambda: p.probe("texts", "#32770").stdout.decode("utf-8", "replace")
+        self.assertTrue(wait_for(lambda: "Error sending message" in box(), timeout=15), box())
+        self.assertIn("nomail.test", box())
+        p.screenshot("direct-delivery-failed-domain-box.png")
+        p.probe("close", "#32770")
         self.assertTrue(wait_for(lambda: self.status() == "При отправке запроса произошла ошибка.", timeout=15), self.status())
         p.screenshot("direct-delivery-failed-domain.png")
         log = p.read("log.txt").decode("cp1251", "replace") if os.path.exists(p.path("log.txt")) else ""

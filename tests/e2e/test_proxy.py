@@ -116,7 +116,7 @@ class LocalProxy(ProgramTest):
         p.start("http://before.example/")
         for request in (b"GET http://held.out/a\nsend http://evil.example/ HTTP/1.0\r\n\r\n",
                         b"POST http://example.com/form HTTP/1.1\r\n\r\n",
-                        b"CONNECT update.example.com:443 HTTP/1.1\r\n\r\n"):
+                        b"CONNECT update.example.com HTTP/1.1\r\n\r\n"):
             client = socket.create_connection(("127.0.0.1", port), timeout=10)
             client.sendall(request)
             reply = b""
@@ -130,6 +130,32 @@ class LocalProxy(ProgramTest):
                 "content-type": "text/plain; charset=windows-1251", "x-content-type-options": "nosniff", "content-length": "17",
                 "connection": "close"}, "Запрос не принят.".encode("cp1251")), request)
         self.assertEqual(p.request_line(), "http://before.example/")
+
+    def test_an_https_page_is_taken_as_its_sites_first_page(self):
+        port = free_port()
+        p = self.program
+        p.write("settings.ini", "[Settings]\r\nlang=1\r\nProxy=1\r\npport=%d\r\n" % port)
+        p.start()
+        # What a browser sends for any https page of the site: the path stays inside the tunnel.
+        client = socket.create_connection(("127.0.0.1", port), timeout=10)
+        client.sendall(b"CONNECT example.com:443 HTTP/1.1\r\nHost: example.com:443\r\n\r\n")
+        reply = b""
+        while True:
+            data = client.recv(1000)
+            if not data:
+                break
+            reply += data
+        client.close()
+        status, _, body = split_reply(reply)
+        self.assertEqual((status, body.decode("cp1251")),
+                         ("HTTP/1.0 200 OK", "Запрос https://example.com/ отправлен программе Quillpost."))
+        self.assertTrue(wait_for(lambda: p.request_line() == "https://example.com/", timeout=10), p.request_line())
+        # curl asks the same way, and gives up when no secure page comes through.
+        result = subprocess.run(["curl", "-s", "--max-time", "20", "-x", "127.0.0.1:%d" % port,
+                                 "https://other.example:8443/some/page?q=1"], capture_output=True, timeout=30)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertTrue(wait_for(lambda: p.request_line() == "https://other.example:8443/", timeout=10), p.request_line())
+        p.exit_from_menu()
 
     def test_after_a_crash_the_browser_still_gets_its_own_setting_back(self):
         set_registry("proxy.example:3128", 1)

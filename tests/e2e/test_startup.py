@@ -70,6 +70,16 @@ class StartAndExit(ProgramTest):
             self.assertIn(line, text)
         self.assertEqual(dict(settings_section(text.encode("cp1251", "replace"), "Settings"))["C1"], "1")
 
+    def test_stay_on_top_is_restored_in_the_topmost_layer_at_every_start(self):
+        p = self.program
+        p.write("settings.ini", "[Settings]\r\nOn_top=1\r\nC1=5\r\n")
+        topmost = lambda: p.probe("topmost", "TfmMain").stdout.decode().strip()
+        for start in range(2):
+            p.start()
+            self.assertTrue(wait_for(lambda: topmost() == "topmost", timeout=10), "start %d: %s" % (start, topmost()))
+            self.assertEqual(p.exit_from_menu(), 0)
+            self.assertIn(b"On_top=1\r\n", p.read("settings.ini"))
+
     def test_argument_goes_into_the_request_line(self):
         p = self.program
         p.start("http://example.com/страница")
