@@ -58,9 +58,15 @@ void TfmMain::BindCommands() {
                      if (code == BN_CLICKED) bbClick(n);
                    })
       .OnModal(sbGO, [this] { PressAutomaticButton(); })
-      .On(btCsend, [this] { dispatcher_->Cancel(); })
+      .On(btCsend,
+          [this] {
+            dispatcher_->Cancel();
+            if (fetcher_->Running()) fetcher_->Cancel();
+          })
       .OnEachModal(miEmail, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
       .OnEachModal(mi2Email, 1, kProfileCount, [this](int n, int) { mailbox_.Click(n); })
+      .OnModal(miGetReplies, [this] { fetcher_->Fetch(true); })
+      .OnModal(miGetReplies2, [this] { fetcher_->Fetch(true); })
       .On(miExit, [this] { miExitClick(); })
       .On(miExitQuillpost, [this] { miExitClick(); })
       .OnEach(miLang, 1, kLanguageCount, [this](int n, int) { miLangClick(n - 1); })

@@ -90,11 +90,12 @@ ui::FormDef MainFormDef() {
     }
   };
 
-  // Main menu: mailboxes and exit.
+  // Main menu: mailboxes, the answers and exit.
   menu(fmMain::miMailBox, "", "&Почтовый ящик");
   mailboxes(fmMain::miEmail, fmMain::miMailBox);
   separator("miMailBoxSeparator", fmMain::miMailBox);
-  item(fmMain::miLibrary, fmMain::miMailBox, "Полученные страницы");
+  item(fmMain::miGetReplies, fmMain::miMailBox, "Получить ответы", ui::Key(ui::kKeyF1 + 4));
+  item(fmMain::miLibrary, fmMain::miMailBox, "Полученные страницы", ui::Ctrl('G'));
   item(fmMain::miExit, fmMain::miMailBox, "Выход");
 
   menu(fmMain::miView, "", "Вид");
@@ -198,6 +199,7 @@ ui::FormDef MainFormDef() {
   c.push_back({.name = fmMain::PopupMenu1, .kind = Kind::PopupMenu});
   menu(fmMain::miMailBox2, fmMain::PopupMenu1, "&Почтовый ящик");
   mailboxes(fmMain::mi2Email, fmMain::miMailBox2);
+  item(fmMain::miGetReplies2, fmMain::PopupMenu1, "Получить ответы");
   item(fmMain::miLibrary2, fmMain::PopupMenu1, "Полученные страницы");
   separator("miTraySeparator", fmMain::PopupMenu1);
   item(fmMain::miProxy2, fmMain::PopupMenu1, "Режим Прокси");

@@ -36,6 +36,7 @@ inline constexpr char sbGO[] = "sbGO";
 inline constexpr char btCsend[] = "btCsend";
 // The main menu.
 inline constexpr char miMailBox[] = "miMailBox";
+inline constexpr char miGetReplies[] = "miGetReplies";  // the gateways' answers fetched, F5
 inline constexpr char miExit[] = "miExit";
 inline constexpr char miLibrary[] = "miLibrary";
 inline constexpr char miView[] = "miView";
@@ -112,6 +113,7 @@ inline constexpr char miAbout[] = "miAbout";
 // The tray menu and its twins of main-menu switches.
 inline constexpr char PopupMenu1[] = "PopupMenu1";
 inline constexpr char miMailBox2[] = "miMailBox2";
+inline constexpr char miGetReplies2[] = "miGetReplies2";
 inline constexpr char miLibrary2[] = "miLibrary2";
 inline constexpr char miProxy2[] = "miProxy2";
 inline constexpr char miRequestList2[] = "miRequestList2";

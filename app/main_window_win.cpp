@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "base/integer_text.h"
 #include "base/process.h"
+#include "base/scope_guard.h"
 #include "base/settings_schema.h"
 #include "base/status_line.h"
 #include "base/working_folder.h"
@@ -37,6 +38,7 @@ constexpr UINT kTrayEvent = WM_APP + 13;      // the tray icon's mouse events
 constexpr UINT kWindowShown = WM_APP + 14;    // the window is on the screen
 constexpr UINT_PTR kProxyTimer = 1;           // the proxy's idle clients
 constexpr UINT_PTR kIntakeTimer = 2;          // captured addresses waiting for a letter to go out
+constexpr UINT_PTR kFetchTimer = 3;           // whether the answers are to be looked for
 
 }  // namespace
 
@@ -67,7 +69,7 @@ TfmMain::TfmMain(std::string folder, std::string argument)
             return ClipboardMonitor::Context{monitor_switch_.On(), request_line_.Text(), Get(fmMain::miAutoDecodeUrl).Checked()};
           },
           [this](const std::string& address) { intake_->Push(address); }),
-      modal_([this] { return (dispatcher_ && dispatcher_->Running()) || browser_links_.Grabbing() || bookmarks_.DialogOpen(); },
+      modal_([this] { return NetworkBusy() || browser_links_.Grabbing() || bookmarks_.DialogOpen(); },
              [this](ui::ModalGuard::Ending ending) { ending == ui::ModalGuard::Ending::Exit ? Exit() : void(EndSession()); }) {
   BindCommands();
 }
@@ -92,7 +94,7 @@ void TfmMain::OnCreate() {
       Hwnd(), kCaptureQueued, kIntakeTimer,
       // In automatic mode every captured address becomes a letter: one that arrives while a
       // letter is going out waits for it.
-      [this] { return Get(fmMain::miAutoON).Checked() && dispatcher_->Running(); },
+      [this] { return Get(fmMain::miAutoON).Checked() && NetworkBusy(); },
       [this](const std::string& address) { AcceptCapturedUrl(address); });
   proxy_ = std::make_unique<ProxyMode>(
       Hwnd(), kProxyEvent, kProxyTimer, settings_, [this](const std::string& address) { intake_->Push(address); },
@@ -113,6 +115,15 @@ void TfmMain::OnCreate() {
         return !(dispatcher_ && dispatcher_->CancelRequested());
       });
   dispatcher_ = std::make_unique<Dispatcher>(*host_, settings_, ProgramFile("Buttons.ini"), counter_);
+  fetcher_ =
+      std::make_unique<ReplyFetcher>(ReplyFetcher::Parts{Hwnd(), settings_, *host_, modal_, [this] { return dispatcher_->Running(); },
+                                                         [this] {
+                                                           // Not under a box, a dialog or another wait: the next minute looks again.
+                                                           if (modal_.Busy()) return;
+                                                           const ui::ModalGuard::Scope look = modal_.Enter("miGetReplies");
+                                                           if (look) fetcher_->Fetch(false);
+                                                         }},
+                                     kFetchTimer);
   // The link watcher comes last, once everything it hands addresses to is there, and only
   // when the window is on the screen: its thread would slow the window's appearance, and an
   // address already waiting in "link.txt" arrives all the same, a moment later.
@@ -168,9 +179,9 @@ void TfmMain::Translate() {
 }
 
 bool TfmMain::OnKeyPreview(const MSG& msg) {
-  // Escape anywhere in the window cancels the sending in progress.
-  if (msg.wParam == VK_ESCAPE && dispatcher_ && dispatcher_->Running()) {
-    dispatcher_->Cancel();
+  // Escape anywhere in the window cancels the sending or fetching in progress.
+  if (msg.wParam == VK_ESCAPE && NetworkBusy()) {
+    StopRuns();
     return true;
   }
   return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && bookmarks_.CancelDrag();
@@ -242,7 +253,11 @@ void TfmMain::CheckRequestListDelay() {
 // the mini window): the run is a wait of its own.
 void TfmMain::StartDispatch(int number, bool help_request) {
   const ui::ModalGuard::Scope run = modal_.Enter("StartDispatch");
-  if (!run) return;  // the dispatcher refuses a second run anyway
+  if (!run || fetcher_->Running()) return;  // the dispatcher refuses a second run anyway
+  // A run that sent letters starts the wait of "FetchAfterSend".
+  ScopeExit ended([this, letters = state_.letters] {
+    if (state_.letters != letters) fetcher_->SendRunEnded();
+  });
   try {
     dispatcher_->DispatchRequest(number, help_request);
   } catch (const std::exception& e) {
@@ -318,9 +333,14 @@ bool TfmMain::EndSession() {
 // told to stop (the run cancelled, the windows closed as cancelled), and the ending follows
 // once it has returned.
 void TfmMain::StopWaits() {
-  if (dispatcher_->Running()) dispatcher_->Cancel();
+  StopRuns();
   bookmarks_.CloseDialog();
   ui::EndModalRuns();
+}
+
+void TfmMain::StopRuns() {
+  if (dispatcher_->Running()) dispatcher_->Cancel();
+  if (fetcher_->Running()) fetcher_->Cancel();
 }
 
 void TfmMain::SaveProgramState() {
@@ -417,6 +437,7 @@ LRESULT TfmMain::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (clipboard_.HandleMessage(msg, wparam, lparam)) return 0;
   if (intake_ && intake_->HandleMessage(msg, wparam)) return 0;
   if (proxy_ && proxy_->HandleMessage(msg, wparam, lparam)) return 0;
+  if (fetcher_ && fetcher_->HandleMessage(msg, wparam)) return 0;
   if (browser_links_.HandleMessage(msg, wparam)) return 0;
   if (bookmarks_.HandleMessage(msg, wparam, lparam)) return 0;
   presentation_.HandleMessage(msg, lparam);

@@ -12,6 +12,7 @@
 #include "app/mini_window_win.h"
 #include "app/popup_reports_win.h"
 #include "app/program_state.h"
+#include "app/reply_fetcher_win.h"
 #include "app/request_buttons_win.h"
 #include "app/request_line_win.h"
 #include "app/request_list_switches_win.h"
@@ -75,6 +76,7 @@ class TfmMain final : public ui::Window {
   void Exit();
   bool EndSession();
   void StopWaits();
+  void StopRuns();  // the sending or fetching under way cancelled
 
   // The command table (main_commands_win.cpp).
   void BindCommands();
@@ -105,6 +107,8 @@ class TfmMain final : public ui::Window {
   void EditButton(int n);
   void miFill_LanguageClick();
   void StartDispatch(int number, bool help_request = false);
+  // A send or a fetch under way: the one connection the window waits on at a time.
+  bool NetworkBusy() const { return (dispatcher_ && dispatcher_->Running()) || (fetcher_ && fetcher_->Running()); }
 
   std::string folder_;
   std::string argument_;
@@ -134,6 +138,7 @@ class TfmMain final : public ui::Window {
   std::unique_ptr<ProxyMode> proxy_;
   std::unique_ptr<MainDispatchHost> host_;
   std::unique_ptr<Dispatcher> dispatcher_;
+  std::unique_ptr<ReplyFetcher> fetcher_;
   std::unique_ptr<TfmHistory> history_window_;  // made on first use, hidden when closed
   std::unique_ptr<TfmLibrary> library_window_;  // made on first use, hidden when closed
   std::unique_ptr<TfmMiniQPT> mini_;            // made at the first "Минимизировать"

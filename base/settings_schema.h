@@ -130,6 +130,8 @@ inline constexpr SettingKey kIncomingTls{"Incoming", "INTLS", kText, "", kSettin
 inline constexpr SettingKey kIncomingUser{"Incoming", "INUser", kText, "", kSettingRows};
 inline constexpr SettingKey kIncomingPassword{"Incoming", "INPass", kText, "", kSettingRows};
 inline constexpr SettingKey kIncomingFolder{"Incoming", "INFolder", kText, "INBOX", kSettingRows};
+// The certificate the user chose to trust for the incoming server, as "Certk" keeps it.
+inline constexpr SettingKey kIncomingCertificate{"Incoming", "INCert", kText, "", kSettingRows};
 
 // Section "Settings": when and how much the answers are fetched.
 inline constexpr SettingKey kFetchAfterSend{"Settings", "FetchAfterSend", kInteger, "0"};  // minutes after a run, 0 never
@@ -212,6 +214,7 @@ inline constexpr const SettingKey* kSettingsSchema[] = {
     &setting::kIncomingUser,
     &setting::kIncomingPassword,
     &setting::kIncomingFolder,
+    &setting::kIncomingCertificate,
     &setting::kFetchAfterSend,
     &setting::kFetchEvery,
     &setting::kFetchMaxKB,

@@ -27,6 +27,14 @@ std::unique_ptr<Connection> Connector::Secure(std::unique_ptr<Connection> plain,
   throw TlsError(peer.host);
 }
 
+std::string TrustQuestion(const CertificateError& problem) {
+  std::string fingerprint = problem.Fingerprint();
+  if (fingerprint.size() > 48) fingerprint.replace(47, 1, "\n");
+  return problem.Host() + ": " + problem.Reason() + ".\n\n" +
+         LookupMessage("Доверять этому сертификату для этого сервера и впредь? Его отпечаток SHA-256:", "textTrustCertificate") + "\n" +
+         fingerprint;
+}
+
 bool SameFingerprint(std::string_view a, std::string_view b) {
   const std::string left = HexDigits(a);
   return !left.empty() && left == HexDigits(b);

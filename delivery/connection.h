@@ -52,6 +52,11 @@ class CertificateError : public std::runtime_error {
   std::string host_, reason_, fingerprint_;
 };
 
+// The question whether to trust the certificate from now on, its fingerprint in two lines of
+// sixteen bytes so that the box stays narrow enough to compare it with the one the provider
+// publishes.
+std::string TrustQuestion(const CertificateError& problem);
+
 // Who a secure channel is for.
 struct TlsPeer {
   std::string host;                 // the name the certificate must carry (and the one asked for)

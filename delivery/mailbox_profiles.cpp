@@ -163,6 +163,8 @@ IncomingServer LoadIncomingServer(const IniFile& settings, int n) {
     in.password = profile.smtp_password;
   }
   in.folder = Value(settings, setting::kIncomingFolder, n);
+  const CertificatePin pin = ReadCertificatePin(Value(settings, setting::kIncomingCertificate, n), in.host, in.port);
+  if (PinFits(pin, in.host, in.port)) in.certificate = pin.fingerprint;
   return in;
 }
 

@@ -46,6 +46,7 @@ ReplyFetch TakeReplies(ImapClient& client, const ReplyMatcher& matcher, FetchRec
     if (!record.Taken(options.mailbox, validity, std::to_string(uid))) fresh.push_back(uid);
   }
   ReplyFetch result;
+  result.validity = validity;
   std::map<std::uint32_t, SentLetter> answers;
   std::vector<std::uint32_t> wanted;
   if (!fresh.empty()) {
@@ -59,7 +60,7 @@ ReplyFetch TakeReplies(ImapClient& client, const ReplyMatcher& matcher, FetchRec
   std::vector<std::uint32_t> taken;
   if (!wanted.empty()) {
     for (ImapLetter& letter : client.Fetch(wanted, true)) {
-      result.taken.push_back({std::move(letter.text), answers.at(letter.uid)});
+      result.taken.push_back({std::move(letter.text), answers.at(letter.uid), std::to_string(letter.uid)});
       taken.push_back(letter.uid);
     }
   }
@@ -89,7 +90,7 @@ ReplyFetch TakeReplies(Pop3Client& client, const ReplyMatcher& matcher, FetchRec
     }
   }
   std::vector<std::string> texts = wanted.empty() ? std::vector<std::string>() : client.Peek(wanted);
-  for (std::size_t i = 0; i < texts.size(); ++i) result.taken.push_back({std::move(texts[i]), requests[i]});
+  for (std::size_t i = 0; i < texts.size(); ++i) result.taken.push_back({std::move(texts[i]), requests[i], wanted_letters[i]->uid});
   if (options.delete_taken && !wanted.empty()) client.Delete(wanted);
   EndSession(client, &Pop3Client::Quit);
   for (const Pop3Letter* letter : wanted_letters) record.MarkTaken(options.mailbox, "", letter->uid);

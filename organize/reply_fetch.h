@@ -25,6 +25,7 @@ struct ReplyFetchOptions {
 struct TakenReply {
   std::string raw;  // the letter as the server holds it
   SentLetter request;
+  std::string id;  // IMAP UID or POP3 UIDL, as the record knows it
 };
 
 // An answer over the size limit: listed, not fetched, not recorded.
@@ -38,6 +39,7 @@ struct ReplyFetch {
   std::vector<TakenReply> taken;
   std::vector<ListedReply> too_large;
   std::size_t others = 0;  // the user's other letters, left alone
+  std::string validity;    // IMAP UIDVALIDITY, empty for POP3
 };
 
 // The client is connected and logged in; the session is ended (LOGOUT, QUIT) here. A failure

@@ -92,14 +92,7 @@ Dispatcher::~Dispatcher() = default;
 bool Dispatcher::SmtpConnected() const { return smtp_->Connected(); }
 
 bool Dispatcher::TrustCertificate(const CertificateError& problem, int server_entry) {
-  // The fingerprint in two lines of sixteen bytes, so that the box stays narrow enough to
-  // compare it with the one the provider publishes.
-  std::string fingerprint = problem.Fingerprint();
-  if (fingerprint.size() > 48) fingerprint.replace(47, 1, "\n");
-  const std::string question =
-      problem.Host() + ": " + problem.Reason() + ".\n\n" +
-      LookupMessage("Доверять этому сертификату для этого сервера и впредь? Его отпечаток SHA-256:", "textTrustCertificate") + "\n" +
-      fingerprint;
+  const std::string question = TrustQuestion(problem);
   if (!run_) return false;  // only a run's letters meet certificates
   // The pin names the server the certificate was met at, as this run knows it.
   const CertificatePin pin{run_->profile.smtp_host, run_->profile.smtp_port, problem.Fingerprint()};

@@ -193,6 +193,14 @@ INSTANTIATE_TEST_SUITE_P(Profiles, IncomingServers,
                                          IncomingCase{"IN2=m\r\nINUser2=ann\r\nINFolder2=Replies\r\n", "m:993 0 3 ann: Replies"},
                                          IncomingCase{"IN1=other\r\n", ":993 0 3 joe:secret INBOX"}));
 
+// A trusted certificate counts only for the host and port it was met at.
+TEST(IncomingServers, TheTrustedCertificateOnlyForTheServerItWasMetAt) {
+  const std::string kStored = "[Incoming]\r\nIN1=mail.example.org\r\nINPort1=143\r\nINCert1=";
+  EXPECT_EQ(LoadIncomingServer(IniFile(kStored + "MAIL.example.org:143:AB:CD\r\n"), 1).certificate, "AB:CD");
+  EXPECT_EQ(LoadIncomingServer(IniFile(kStored + "mail.example.org:993:AB:CD\r\n"), 1).certificate, "");
+  EXPECT_EQ(LoadIncomingServer(IniFile(kStored + "other.example.org:143:AB:CD\r\n"), 1).certificate, "");
+}
+
 TEST(GuessIncomingServer, TheAddresssDomainBehindImap) {
   EXPECT_EQ(GuessIncomingServer("user@mail.example.org").host, "imap.mail.example.org");
   EXPECT_EQ(GuessIncomingServer("user@mail.example.org").port, "993");

@@ -90,6 +90,18 @@ class LetterServer:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def end_server(process, folder):
+    """Asks a test server to end, kills it if it does not, and removes its folder."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    process.wait()
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 class EximServer:
     """Debian's exim on loopback (tests/exim_server.py): a strict, real mail server."""
 
@@ -110,14 +122,46 @@ class EximServer:
             return ""
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()  # it ends every exim process it started, then itself
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-        self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        end_server(self.process, self.folder)  # it ends every exim process it started, then itself
+
+
+class Dovecot:
+    """Debian's Dovecot on loopback (tests/dovecot_server.py) serving one maildir."""
+
+    def __init__(self, *flags):
+        self.folder = tempfile.mkdtemp(prefix="qp-dovecot-")
+        os.chmod(self.folder, 0o755)  # its mail processes run as nobody
+        self.process = subprocess.Popen(["/usr/bin/python3", os.path.join(TESTS, "dovecot_server.py"), "--dir", self.folder, *flags],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.imap_port = int(self.process.stdout.readline())
+        self.pop3_port = int(self.process.stdout.readline())
+        self.dropped = 0
+
+    def drop(self, data, flags=""):
+        """Delivers a letter whole (written aside, then moved in); flags "S" seen, "F" flagged."""
+        self.dropped += 1
+        name = "%d.M%dP%d.gateway" % (1700000000 + self.dropped, self.dropped, os.getpid())
+        aside = os.path.join(self.folder, "mail", "tmp", name)
+        with open(aside, "wb") as f:
+            f.write(data)
+        os.chmod(aside, 0o644)
+        os.rename(aside, os.path.join(self.folder, "mail", "cur", name + ":2," + flags) if flags
+                  else os.path.join(self.folder, "mail", "new", name))
+        return name
+
+    def letters(self):
+        """Each letter by the name it was dropped under: its maildir flags and its bytes. A move
+        from new/ to cur/ without flags is no change."""
+        found = {}
+        for sub in ("new", "cur"):
+            for file in os.listdir(os.path.join(self.folder, "mail", sub)):
+                name, _, info = file.partition(":2,")
+                with open(os.path.join(self.folder, "mail", sub, file), "rb") as f:
+                    found[name] = (info, f.read())
+        return found
+
+    def stop(self):
+        end_server(self.process, self.folder)
 
 
 class Certificates:
