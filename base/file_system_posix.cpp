@@ -63,7 +63,6 @@ bool MoveFileOnto(const std::string& from, const std::string& to) { return std::
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-
 bool FileExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 bool CreateFolder(const std::string& path) {

@@ -81,7 +81,6 @@ bool MoveFileOnto(const std::string& from, const std::string& to) {
 
 bool RemoveFile(const std::string& path) { return DeleteFileW(SystemPath(path).c_str()); }
 
-
 bool FileExists(const std::string& path) { return GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool CreateFolder(const std::string& path) {
