@@ -247,7 +247,12 @@ void TfmMain::miLibraryClick() {
                                         request_line_.SetText(request);
                                         StartDispatch(button);
                                       },
-                                  .shell_open = [](const std::string& target) { return ui::ShellOpen(target); }});
+                                  .shell_open = [](const std::string& target) { return ui::ShellOpen(target); },
+                                  .fetch =
+                                      [this] {
+                                        const ui::ModalGuard::Scope look = modal_.Enter("miGetReplies");
+                                        if (look) fetcher_->Fetch(true);
+                                      }});
   }
   library_window_->ShowWindow();
 }

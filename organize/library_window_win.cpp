@@ -176,6 +176,10 @@ LRESULT TfmLibrary::OnNotify(ui::Component& /*component*/, NMHDR& header) {
       return 0;
     case LVN_KEYDOWN:
       if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == VK_DELETE && row >= 0) DeleteDocumentsClick(row);
+      if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == VK_F5 && parts_.fetch) {
+        parts_.fetch();
+        ShowWindow();  // what came in shows at once
+      }
       return 0;
     default: return 0;
   }

@@ -21,6 +21,8 @@ class TfmLibrary final : public ui::Window {
     std::function<void(const std::string& request, int button)> send;
     // The shell's "open" of a file or folder; false when nothing opened.
     std::function<bool(const std::string& target)> shell_open;
+    // The main window's "Получить ответы" (F5), run to its end.
+    std::function<void()> fetch;
   };
   TfmLibrary(HWND owner, Parts parts);
   // Shows the rows afresh, the newest selected and the focus in the list.

@@ -53,6 +53,11 @@ class LibraryWindowTest : public ::testing::Test {
                                                                          [this](const std::string& target) {
                                                                            opened = target;
                                                                            return true;
+                                                                         },
+                                                                     .fetch =
+                                                                         [this] {
+                                                                           ++fetches;
+                                                                           Keep("http://new.example/", "2030-01-01 00:00:00", "complete");
                                                                          }});
     window->ShowWindow();
   }
@@ -80,6 +85,7 @@ class LibraryWindowTest : public ::testing::Test {
   std::unique_ptr<TfmLibrary> window;
   std::pair<std::string, int> sent;
   std::string opened;
+  int fetches = 0;
 };
 
 TEST_F(LibraryWindowTest, TheNewestRowIsSelectedAndFocusedAndEachStateShowsItsDetail) {
@@ -115,6 +121,14 @@ TEST_F(LibraryWindowTest, DeleteAnsweredYesRemovesTheFolderAndTheIndexLine) {
   ASSERT_EQ(library.Entries().size(), 1u);
   EXPECT_EQ(library.Entries()[0].request, "http://parts.example/");
   EXPECT_EQ(Cell(2, 3).substr(0, std::string("нет ответа").size()), "нет ответа");
+}
+
+// F5 in the list fetches, and what came in shows at once.
+TEST_F(LibraryWindowTest, F5FetchesAndTheRowsShowWhatCame) {
+  NMLVKEYDOWN key{{List(), static_cast<UINT_PTR>(GetDlgCtrlID(List())), static_cast<UINT>(LVN_KEYDOWN)}, VK_F5, 0};
+  SendMessageW(window->Hwnd(), WM_NOTIFY, key.hdr.idFrom, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(fetches, 1);
+  EXPECT_EQ(Cell(0, 3), "получен: page.html (8 Б)");
 }
 
 TEST_F(LibraryWindowTest, DeleteAnsweredNoKeepsEverything) {
