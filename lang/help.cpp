@@ -15,6 +15,7 @@ constexpr HelpTopic kTopics[] = {
     {"fmMiniQPT", "mini", "Мини-окно", "The mini window"},
     {"fmRequestList2", "request_list", "Лист запросов", "The request list"},
     {"fmHistory", "history", "История запросов", "The request history"},
+    {"fmLibrary", "library", "Полученные страницы", "Received pages"},
     {"fmSearchConstructor", "search_constructor", "Закладки и шаблоны поиска", "Bookmarks and search templates"},
     {"fmButton", "button_editor", "Настройка кнопки запроса", "Setting up a request button"},
     {"fmConstructor", "button_editor", "Настройка кнопки запроса", "Setting up a request button"},

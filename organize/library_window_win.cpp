@@ -10,6 +10,7 @@
 #include "base/settings_schema.h"
 #include "base/text_codec.h"
 #include "base/working_folder.h"
+#include "lang/help_win.h"
 #include "lang/language.h"
 #include "organize/library.h"
 #include "organize/library_rows.h"
@@ -196,5 +197,7 @@ LRESULT TfmLibrary::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
   }
   return Window::HandleMessage(msg, wparam, lparam);
 }
+
+void TfmLibrary::OnHelp() { ShowHelp(Hwnd(), Name()); }
 
 }  // namespace qp

@@ -33,6 +33,7 @@ class TfmLibrary final : public ui::Window {
   void OnShow() override;
   LRESULT OnNotify(ui::Component& component, NMHDR& header) override;
   LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) override;
+  void OnHelp() override;  // its help topic
 
  private:
   void OpenClick(int row);
