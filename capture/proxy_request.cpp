@@ -35,7 +35,7 @@ std::string TunnelAddress(std::string_view authority) {
 
 }  // namespace
 
-std::optional<RequestLine> ParseRequestLine(std::string_view request) {
+std::optional<HttpRequestLine> ParseRequestLine(std::string_view request) {
   const std::size_t end = request.find("\r\n");
   if (end == std::string_view::npos) return std::nullopt;
   std::string_view line = request.substr(0, end);
@@ -53,11 +53,11 @@ std::optional<RequestLine> ParseRequestLine(std::string_view request) {
     if (c <= ' ' || c == 0x7F) return std::nullopt;
   }
   if (SanitizeUtf8(target) != target) return std::nullopt;  // invalid UTF-8
-  return RequestLine{std::string(line.substr(0, space)), std::string(target)};
+  return HttpRequestLine{std::string(line.substr(0, space)), std::string(target)};
 }
 
 std::string ProxyRequestAddress(std::string_view request) {
-  std::optional<RequestLine> line = ParseRequestLine(request);
+  std::optional<HttpRequestLine> line = ParseRequestLine(request);
   if (!line) return {};
   if (line->method == "CONNECT") return TunnelAddress(line->target);
   return line->method == "GET" ? std::move(line->target) : std::string();

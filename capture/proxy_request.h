@@ -20,11 +20,11 @@ std::string ProxyRequestAddress(std::string_view request);
 
 // The request line "<METHOD> <target> HTTP/1.x" of a request read by a local listener, with
 // the same refusals as above for any method (upper-case letters); nullopt when it is not one.
-struct RequestLine {
+struct HttpRequestLine {
   std::string method;
   std::string target;
 };
-std::optional<RequestLine> ParseRequestLine(std::string_view request);
+std::optional<HttpRequestLine> ParseRequestLine(std::string_view request);
 
 // The value of header field `name` (any case) of the request's header lines, its blanks
 // trimmed; nullopt when the request does not carry it, or carries it twice (which of two

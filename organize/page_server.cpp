@@ -202,7 +202,7 @@ std::string_view ContentTypeOf(std::string_view name) {
 }
 
 std::optional<PageRequest> ReadPageRequest(std::string_view bytes) {
-  std::optional<RequestLine> line = ParseRequestLine(bytes);
+  std::optional<HttpRequestLine> line = ParseRequestLine(bytes);
   if (!line) return std::nullopt;
   return PageRequest{std::move(line->method), std::move(line->target), RequestHeader(bytes, "Host"), RequestHeader(bytes, "Referer"),
                      RequestHeader(bytes, "Origin")};
